@@ -1,0 +1,3 @@
+# The portable folder: the executable with everything it keeps beside it.
+# Installing never deletes or overwrites a user's file there.
+install(TARGETS nutrevo RUNTIME DESTINATION .)

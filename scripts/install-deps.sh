@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Nutrevo needs to build, run and test, if missing.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++            # build
+  qt6-base-dev qt6-base-dev-tools  # Qt 6 Widgets, PrintSupport, Test
+  qt6-svg-dev libqt6svg6           # SVG pictures
+  qt6-translations-l10n            # Italian standard dialogs (qtbase_it.qm)
+  libgl-dev                        # needed by Qt's CMake files
+  libbenchmark-dev                 # bench/
+  xvfb xauth x11-utils             # the smoke test's X server and window check
+  xdg-utils                        # xdg-open: files and links to the desktop
+  fonts-liberation fonts-dejavu-core # Arial, Courier New, Verdana and Tahoma look-alikes
+  poppler-utils                    # pdftotext in report tests
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,150 @@
+#include "diaries/ApriArchivio.h"
+
+#include "app/AppWindows.h"
+#include "app/Avvio.h"
+#include "diaries/DiaryList.h"
+#include "storage/Formats.h"
+#include "storage/ProgramFolder.h"
+#include "ui/CentredPanel.h"
+#include "ui/ClickablePicture.h"
+#include "ui/Look.h"
+#include "ui/MessageFunnel.h"
+#include "workspace/Diario.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+const QString kAvvio = QStringLiteral("avvio");
+const QString kPassword = QStringLiteral("password");
+
+QLabel *hidden(QWidget *parent, const char *name, const QString &text) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->hide();
+    return l;
+}
+} // namespace
+
+TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
+    setObjectName("frmApriArchivio");
+    setWindowTitle(" Nutrevo - Apertura diario");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Look::kMediumBlue);
+    setPalette(pal);
+
+    QWidget *pan = makeCentredPanel(this, QSize(820, 600));
+    auto *bkg = new QWidget(pan);
+    bkg->setObjectName("bkgSfondo01");
+    bkg->setGeometry(0, 0, 820, 600);
+    bkg->setStyleSheet("#bkgSfondo01 { background: white; border-radius: 12px; }");
+
+    auto *istruzioni = new QLabel(pan);
+    istruzioni->setObjectName("icoIstruzioni");
+    istruzioni->setGeometry(30, 20, 700, 110);
+    istruzioni->setWordWrap(true);
+    istruzioni->setText(
+        "<span style='font-family:Verdana; font-size:18pt; font-weight:bold; color:#427AA8'>"
+        "Apertura diario</span><br><span style='font-family:Verdana; font-size:10pt'>"
+        "1. Selezionare il diario nell'elenco e premere Apri archivio.<br>"
+        "2. Fare clic sul cestino per eliminare il diario selezionato.<br>"
+        "3. Premere Annulla per uscire senza aprire un diario.</span>");
+
+    auto *guida = new ClickablePicture(":/icons/guida.svg", "Guida", pan);
+    guida->setObjectName("imgGuida");
+    guida->setGeometry(760, 20, 40, 40);
+    connect(guida, &QAbstractButton::clicked, this, &TfrmApriArchivio::imgGuidaClick);
+
+    auto *frame = new QWidget(pan);
+    frame->setObjectName("sfoBonificiEmessi");
+    frame->setGeometry(30, 140, 760, 340);
+    frame->setStyleSheet("#sfoBonificiEmessi { border-radius: 8px; background: "
+                         "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #427AA8, stop:1 white); }");
+    lstFiles = new QListWidget(frame);
+    lstFiles->setObjectName("lstFiles");
+    lstFiles->setGeometry(12, 12, 736, 316);
+    lstFiles->setAccessibleName("Elenco dei diari");
+
+    lblCreati = new QLabel("Sono stati creati 0 diari.", pan);
+    lblCreati->setObjectName("lblCreati");
+    lblCreati->setGeometry(30, 490, 600, 24);
+    lblCreati->setFont(Look::font("Verdana", 12));
+    lblCreati->setStyleSheet("color: green");
+
+    auto *elimina = new ClickablePicture(":/icons/elimina.svg", "Elimina il diario selezionato", pan);
+    elimina->setObjectName("btnElimina");
+    elimina->setGeometry(750, 488, 40, 40);
+
+    lblFile = hidden(pan, "lblFile", QString());
+    lblMemory = hidden(pan, "lblMemory", kAvvio);
+
+    auto *apri = new ClickablePicture({}, "Apri archivio", pan, "APRI ARCHIVIO");
+    apri->setObjectName("btnApri");
+    apri->setGeometry(390, 540, 190, 40);
+    auto *annulla = new ClickablePicture({}, "Annulla", pan, "ANNULLA");
+    annulla->setObjectName("btnAnnulla");
+    annulla->setGeometry(600, 540, 190, 40);
+    for (ClickablePicture *b : {apri, annulla}) {
+        b->setBoxColor(Look::kMediumBlue);
+        b->setWordsColor(Qt::white);
+        b->setFont(Look::font("Verdana", 11, true));
+    }
+    connect(apri, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnApriClick);
+    connect(annulla, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnAnnullaClick);
+}
+
+void TfrmApriArchivio::listDiaries() {
+    lblMemory->setText(kAvvio);
+    lblFile->setText(ProgramFolder::path());
+    lstFiles->clear();
+    const QFont itemFont = Look::font("Courier New", 14);
+    for (const QString &name : DiaryList::names(ProgramFolder::path())) {
+        auto *item = new QListWidgetItem(name, lstFiles);
+        item->setFont(itemFont);
+        item->setForeground(Qt::black);
+    }
+    lblCreati->setText(QStringLiteral("Sono stati creati %1 diari.").arg(lstFiles->count()));
+}
+
+void TfrmApriArchivio::showEvent(QShowEvent *e) {
+    listDiaries();
+    QWidget::showEvent(e);
+}
+
+void TfrmApriArchivio::btnApriClick() {
+    if (lstFiles->count() == 0) {
+        Msg::warning(this, "Attenzione: l'elenco non contiene nessun diario.");
+        return;
+    }
+    if (!lstFiles->currentItem() || !lstFiles->currentItem()->isSelected()) {
+        Msg::warning(this, "Attenzione: selezionare il diario dall'elenco prima di premere il "
+                           "pulsante Apri archivio.");
+        return;
+    }
+    lblFile->setText(ProgramFolder::path() + Formats::trim(lstFiles->currentItem()->text()));
+    lblMemory->setText(kPassword);
+    close();
+}
+
+void TfrmApriArchivio::btnAnnullaClick() { close(); }
+
+void TfrmApriArchivio::imgGuidaClick() {}
+
+void TfrmApriArchivio::closeEvent(QCloseEvent *e) {
+    // The window only hides; the hand-off below decides what is shown next.
+    e->accept();
+    const QString mode = Formats::trim(lblMemory->text());
+    AppWindows &w = App::windows();
+    if (mode == kAvvio) {
+        App::handOver(this, w.frmAvvio);
+    } else if (mode == kPassword && lstFiles->currentItem()) {
+        const QString t = lstFiles->currentItem()->text();
+        lblFile->setText(ProgramFolder::path() + Formats::trim(t));
+        const QString name = t.left(t.size() - 4);
+        w.frmDiario->setDiary(Formats::trim(lblFile->text()), name,
+                              ProgramFolder::path() + name + ".ini");
+        App::handOver(this, w.frmDiario);
+    }
+}

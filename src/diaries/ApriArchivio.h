@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+
+// The open-diary window: lists the diaries of the program folder and hands the
+// chosen one to the workspace.
+class TfrmApriArchivio : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmApriArchivio(QWidget *parent = nullptr);
+
+    void btnApriClick();
+    void btnAnnullaClick();
+    void imgGuidaClick();
+    // Lists the diaries again (run by every showing).
+    void listDiaries();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+    QListWidget *lstFiles;
+    QLabel *lblCreati;
+    QLabel *lblFile;
+    QLabel *lblMemory;
+};

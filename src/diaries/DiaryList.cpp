@@ -1,0 +1,32 @@
+#include "diaries/DiaryList.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace {
+char16_t upperAscii(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') ? u - 32 : u;
+}
+} // namespace
+
+bool DiaryList::lessThan(const QString &a, const QString &b) {
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = upperAscii(a[i]), y = upperAscii(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+QStringList DiaryList::names(const QString &folder) {
+    QDir dir(folder);
+    QStringList out;
+    for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (n.endsWith(QStringLiteral(".dia"), Qt::CaseInsensitive))
+            out.append(n);
+    std::stable_sort(out.begin(), out.end(), lessThan);
+    return out;
+}

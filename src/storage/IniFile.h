@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A small INI reader and writer that keeps the file as a person or another
+// program wrote it: key names with blanks stay as they are, lines end in CR LF,
+// text is Windows-1252, and sections and keys it does not touch survive a save.
+// Section and key names match without regard to case, as INI files always have.
+class IniFile {
+public:
+    // Reads the file; a missing or unreadable file is an empty one.
+    explicit IniFile(const QString &path);
+
+    QString value(const QString &section, const QString &key,
+                  const QString &defaultValue = QString()) const;
+    // Changes the key in place, or adds it at the end of its section, or adds the
+    // section at the end of the file.
+    void setValue(const QString &section, const QString &key, const QString &value);
+
+    // Writes a complete new file beside the old one and replaces it in one step,
+    // so a failure never leaves a half-written file. Returns false on failure.
+    bool save() const;
+
+    QByteArray bytes() const;
+    const QString &path() const { return path_; }
+
+private:
+    int findSection(const QString &section) const;
+    int findKey(int sectionLine, const QString &key) const;
+
+    QString path_;
+    QList<QString> lines_;
+};

@@ -1,0 +1,29 @@
+#include "ui/Application.h"
+
+#include "ui/MessageFunnel.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <exception>
+
+NutrevoApplication::NutrevoApplication(int &argc, char **argv) : QApplication(argc, argv) {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    auto *qt = new QTranslator(this);
+    if (qt->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qt);
+    setApplicationName(QStringLiteral("Nutrevo"));
+}
+
+bool NutrevoApplication::notify(QObject *receiver, QEvent *event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        Msg::error(nullptr, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        Msg::error(nullptr, QStringLiteral("Errore imprevisto."));
+    }
+    return false;
+}

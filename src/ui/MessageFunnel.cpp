@@ -1,0 +1,54 @@
+#include "ui/MessageFunnel.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+MessageFunnel::BoxHandler &boxHandler() {
+    static MessageFunnel::BoxHandler h;
+    return h;
+}
+MessageFunnel::ShellOpener &opener() {
+    static MessageFunnel::ShellOpener o;
+    return o;
+}
+MessageFunnel::PrintDialog &printDlg() {
+    static MessageFunnel::PrintDialog d;
+    return d;
+}
+
+Msg::Answer showBox(QWidget *parent, Msg::Kind kind, const QString &text) {
+    using B = QMessageBox::StandardButton;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = B::Ok | B::Cancel;
+    switch (kind) {
+    case Msg::Kind::Warning: icon = QMessageBox::Warning; break;
+    case Msg::Kind::Information: icon = QMessageBox::Information; break;
+    case Msg::Kind::Error: icon = QMessageBox::Critical; break;
+    case Msg::Kind::Confirmation:
+        icon = QMessageBox::Question;
+        buttons = B::Yes | B::No;
+        break;
+    case Msg::Kind::Plain: buttons = B::Ok; break;
+    }
+    QMessageBox box(icon, QStringLiteral("Nutrevo"), text, buttons, parent);
+    switch (box.exec()) {
+    case B::Yes: return Msg::Answer::Yes;
+    case B::No: return Msg::Answer::No;
+    case B::Ok: return Msg::Answer::Ok;
+    default: return kind == Msg::Kind::Confirmation ? Msg::Answer::No : Msg::Answer::Cancel;
+    }
+}
+} // namespace
+
+Msg::Answer Msg::show(QWidget *parent, Kind kind, const QString &text) {
+    if (boxHandler())
+        return boxHandler()(kind, text);
+    return showBox(parent ? parent : QApplication::activeWindow(), kind, text);
+}
+
+void MessageFunnel::setBoxHandler(BoxHandler h) { boxHandler() = std::move(h); }
+void MessageFunnel::setShellOpener(ShellOpener o) { opener() = std::move(o); }
+void MessageFunnel::setPrintDialog(PrintDialog d) { printDlg() = std::move(d); }
+const MessageFunnel::ShellOpener &MessageFunnel::shellOpener() { return opener(); }
+const MessageFunnel::PrintDialog &MessageFunnel::printDialog() { return printDlg(); }

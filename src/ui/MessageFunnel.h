@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class QPrinter;
+
+// Every message box, print dialog and hand-over to the desktop goes through
+// here, so tests can answer them and see what the user would have seen.
+namespace Msg {
+enum class Kind { Warning, Information, Error, Confirmation, Plain };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// Warning, information and error show OK and Annulla; confirmation Sì and No;
+// plain OK alone.
+Answer show(QWidget *parent, Kind kind, const QString &text);
+
+inline void warning(QWidget *p, const QString &t) { show(p, Kind::Warning, t); }
+inline void information(QWidget *p, const QString &t) { show(p, Kind::Information, t); }
+inline void error(QWidget *p, const QString &t) { show(p, Kind::Error, t); }
+inline void plain(QWidget *p, const QString &t) { show(p, Kind::Plain, t); }
+// True when the user answers Sì.
+inline bool confirm(QWidget *p, const QString &t) {
+    return show(p, Kind::Confirmation, t) == Answer::Yes;
+}
+} // namespace Msg
+
+namespace MessageFunnel {
+using BoxHandler = std::function<Msg::Answer(Msg::Kind, const QString &)>;
+// Hands the argument to the desktop's default application.
+using ShellOpener = std::function<void(const QString &argument)>;
+// Shows the print dialog for the printer; false when the user cancels.
+using PrintDialog = std::function<bool(QWidget *parent, QPrinter &printer)>;
+
+// An empty handler restores the real one.
+void setBoxHandler(BoxHandler h);
+void setShellOpener(ShellOpener o);
+void setPrintDialog(PrintDialog d);
+
+const ShellOpener &shellOpener();
+const PrintDialog &printDialog();
+} // namespace MessageFunnel

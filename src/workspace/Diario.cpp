@@ -1,0 +1,398 @@
+#include "workspace/Diario.h"
+
+#include "app/AppWindows.h"
+#include "app/Avvio.h"
+#include "storage/DiaryFile.h"
+#include "storage/Formats.h"
+#include "ui/CentredPanel.h"
+#include "ui/ClickablePicture.h"
+#include "ui/Look.h"
+#include "ui/MessageFunnel.h"
+#include "workspace/WorkspaceFields.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+using namespace Scheda;
+
+namespace {
+const QString kAccessError =
+    QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                   "Accertarsi di possedere i privilegi di scrittura nella cartella di "
+                   "installazione del programma.");
+const QString kNoCards = QStringLiteral("L'archivio non contiene nessuna scheda.");
+
+constexpr int kPanelWidth = 1200;
+
+QWidget *box(QWidget *parent, const char *name, const QRect &place, const QString &style) {
+    auto *w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(place);
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(QString::fromLatin1(name), style));
+    return w;
+}
+
+QLabel *icon(QWidget *parent, const char *name, const QString &svg, const QRect &place) {
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(place);
+    l->setPixmap(QIcon(svg).pixmap(place.size()));
+    return l;
+}
+
+const QString kWhiteBox = QStringLiteral("background: white; border-radius: 6px;");
+const QString kRowBox = QStringLiteral("background: rgba(255,255,255,200); border-radius: 8px;");
+} // namespace
+
+TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
+    setObjectName("frmDiario");
+    setWindowTitle(" Nutrevo - Gestione diario");
+    QWidget *pan = makeCentredPanel(this, QSize(kPanelWidth, 830));
+    buildToolBar(pan);
+
+    auto *bkgNome = box(pan, "bkgNome", {0, 64, kPanelWidth, 40},
+                        "background: #427AA8; border-radius: 6px;");
+    lblNome = new QLabel("Nome Diario", bkgNome);
+    lblNome->setObjectName("lblNome");
+    lblNome->setGeometry(0, 0, kPanelWidth, 40);
+    lblNome->setAlignment(Qt::AlignCenter);
+    lblNome->setFont(Look::font("Verdana", 16, true));
+    lblNome->setStyleSheet("color: yellow;");
+
+    buildFields(pan);
+
+    auto *shpInfo = box(pan, "shpInfo", {0, 790, kPanelWidth, 40},
+                        "background: #427AA8; border-radius: 6px;");
+    panInfo = new QLabel("Pronto per archiviare una nuova scheda...", shpInfo);
+    panInfo->setObjectName("panInfo");
+    panInfo->setGeometry(12, 0, kPanelWidth - 24, 40);
+    panInfo->setFont(Look::font("Tahoma", 12));
+    panInfo->setStyleSheet("color: white;");
+
+    lblFile = new QLabel(pan);
+    lblFile->setObjectName("lblFile");
+    lblFile->hide();
+    lblFileIni = new QLabel(pan);
+    lblFileIni->setObjectName("lblFileIni");
+    lblFileIni->hide();
+
+    // Parking place for the focus: it must stay "visible" to take the focus, so
+    // it is zero-sized instead of hidden.
+    btnFocus = new QPushButton(pan);
+    btnFocus->setObjectName("btnFocus");
+    btnFocus->setGeometry(0, 0, 0, 0);
+    btnFocus->setFlat(true);
+    btnFocus->setAccessibleName("Area di parcheggio");
+    connect(btnFocus, &QPushButton::clicked, this, &TfrmDiario::btnFocusClick);
+}
+
+ClickablePicture *TfrmDiario::command(QWidget *parent, const char *name, const QString &svg,
+                                      const QString &hint, const QRect &place,
+                                      void (TfrmDiario::*handler)(), const QString &words) {
+    auto *p = new ClickablePicture(svg, hint, parent, words);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setGeometry(place);
+    if (handler)
+        connect(p, &QAbstractButton::clicked, this, handler);
+    return p;
+}
+
+void TfrmDiario::buildToolBar(QWidget *pan) {
+    box(pan, "shpPulsanti01", {0, 0, 104, 56}, kWhiteBox);
+    command(pan, "cmdEsci", ":/icons/chiudi.svg", "Chiudi il diario", {6, 6, 44, 44},
+            &TfrmDiario::cmdEsciClick);
+    command(pan, "cmdGuida", ":/icons/guida.svg", "Guida", {54, 6, 44, 44},
+            &TfrmDiario::cmdGuidaClick);
+
+    box(pan, "shpPulsanti02", {116, 0, 154, 56}, kWhiteBox);
+    command(pan, "cmdNuovo", ":/icons/nuovo.svg", "Nuova scheda", {122, 6, 44, 44},
+            &TfrmDiario::cmdNuovoClick);
+    command(pan, "cmdSalva", ":/icons/salva.svg", "Salva la scheda", {170, 6, 44, 44},
+            &TfrmDiario::cmdSalvaClick);
+    command(pan, "cmdTrova", ":/icons/trova.svg", "Cerca nel diario", {218, 6, 44, 44},
+            &TfrmDiario::cmdTrovaClick);
+
+    box(pan, "shpPulsanti03", {282, 0, 300, 56}, kWhiteBox);
+    command(pan, "cmdPrimo", ":/icons/primo.svg", "Prima scheda", {288, 6, 44, 44},
+            &TfrmDiario::cmdPrimoClick);
+    command(pan, "cmdIndietro", ":/icons/indietro.svg", "Scheda precedente", {336, 6, 44, 44},
+            &TfrmDiario::cmdIndietroClick);
+    lblPosizione = new QLabel(pan);
+    lblPosizione->setObjectName("lblPosizione");
+    lblPosizione->setGeometry(384, 6, 96, 44);
+    lblPosizione->setAlignment(Qt::AlignCenter);
+    lblPosizione->setFont(Look::font("Verdana", 14, true));
+    lblPosizione->setAccessibleName("Posizione della scheda");
+    command(pan, "cmdAvanti", ":/icons/avanti.svg", "Scheda successiva", {484, 6, 44, 44},
+            &TfrmDiario::cmdAvantiClick);
+    command(pan, "cmdUltimo", ":/icons/ultimo.svg", "Ultima scheda", {532, 6, 44, 44},
+            &TfrmDiario::cmdUltimoClick);
+
+    box(pan, "shpPulsanti04", {594, 0, 360, 56}, kWhiteBox);
+    command(pan, "cmdStampaScheda", ":/icons/stampa.svg", "Stampa la scheda", {600, 6, 170, 44},
+            &TfrmDiario::cmdStampaSchedaClick, "Stampa scheda");
+    command(pan, "cmdStampaDiario", ":/icons/stampa.svg", "Stampa il diario", {778, 6, 170, 44},
+            &TfrmDiario::cmdStampaDiarioClick, "Stampa diario");
+
+    box(pan, "shpPulsanti05", {966, 0, 104, 56}, kWhiteBox);
+    command(pan, "cmdIMC", ":/icons/imc.svg", "Indice di massa corporea", {972, 6, 44, 44},
+            &TfrmDiario::cmdIMCClick);
+    command(pan, "cmdExcel", ":/icons/excel.svg", "Esporta in Excel", {1020, 6, 44, 44},
+            &TfrmDiario::cmdExcelClick);
+}
+
+void TfrmDiario::buildFields(QWidget *pan) {
+    const auto &spec = workspaceFields();
+    auto makeField = [&](int f, QWidget *parent, QRect labelPlace, QRect editPlace) {
+        const WorkspaceField &w = spec[f];
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(QString::fromLatin1(w.name));
+        edit->setGeometry(editPlace);
+        edit->setMaxLength(Scheda::fields()[f].width);
+        edit->setFont(Look::font("Verdana", w.pointSize, true));
+        edit->setReadOnly(w.readOnly);
+        if (w.centred)
+            edit->setAlignment(Qt::AlignCenter);
+        auto *label = new QLabel(QString::fromUtf8(w.label), parent);
+        label->setObjectName(QString::fromLatin1(w.labelName));
+        label->setGeometry(labelPlace);
+        label->setFont(Look::font("Verdana", 10));
+        label->setBuddy(edit);
+        edit->setAccessibleName(label->text());
+        fields_[f] = edit;
+    };
+
+    // Subject row.
+    auto *sogg = box(pan, "shpSfondo02", {0, 110, kPanelWidth, 74}, kRowBox);
+    icon(sogg, "icoPaziente", ":/icons/paziente.svg", {8, 17, 40, 40})
+        ->setStyleSheet("background: #427AA8; border-radius: 20px;");
+    makeField(Paziente, sogg, {56, 6, 340, 20}, {56, 28, 340, 34});
+    makeField(Sesso, sogg, {408, 6, 70, 20}, {408, 28, 60, 34});
+    makeField(DataNasc, sogg, {480, 6, 170, 20}, {480, 28, 140, 34});
+    command(sogg, "impDataNasc", ":/icons/calendario.svg", "Seleziona la data di nascita",
+            {624, 28, 34, 34}, nullptr);
+    makeField(Statura, sogg, {672, 6, 130, 20}, {672, 28, 110, 34});
+    makeField(Recapito, sogg, {796, 6, 390, 20}, {796, 28, 392, 34});
+
+    // Weight row.
+    auto *peso = box(pan, "shpSfondo03", {0, 190, kPanelWidth, 80}, kRowBox);
+    icon(peso, "icoBilancia", ":/icons/bilancia.svg", {8, 20, 40, 40})
+        ->setStyleSheet("background: #427AA8; border-radius: 20px;");
+    makeField(Peso, peso, {56, 6, 160, 20}, {56, 28, 110, 40});
+    icon(peso, "icoKg01", {}, {170, 28, 30, 40})->setText("kg");
+    makeField(Data, peso, {240, 6, 200, 20}, {240, 28, 180, 40});
+    makeField(Obiettivo, peso, {470, 6, 160, 20}, {470, 28, 110, 40});
+    icon(peso, "icoKg02", {}, {584, 28, 30, 40})->setText("kg");
+    makeField(Differenza, peso, {660, 6, 160, 20}, {660, 28, 150, 40});
+    icon(peso, "icoKg03", {}, {814, 28, 30, 40})->setText("kg");
+    command(peso, "btnCalcolaDiff", ":/icons/calcola.svg", "Calcola la differenza di peso",
+            {860, 28, 150, 40}, nullptr, "Calcola");
+    fields_[Differenza]->setStyleSheet("color: brown;");
+
+    // Meals panel: one row per meal, foods then the four nutrient columns.
+    auto *pasti = box(pan, "panPasti", {0, 276, kPanelWidth, 384}, kRowBox);
+    box(pasti, "bkgGiorno01", {0, 0, kPanelWidth, 384}, "background: transparent;");
+    const std::array<const char *, 5> icons = {"icoColazione_G1", "icoSpuntino_G1",
+                                               "icoPranzo_G1", "icoMerenda_G1", "icoCena_G1"};
+    const std::array<const char *, 5> svgs = {"colazione", "spuntino", "pranzo", "merenda",
+                                              "cena"};
+    for (int m = 0; m < 5; ++m) {
+        const int y = 6 + m * 62;
+        icon(pasti, icons[m], QStringLiteral(":/icons/%1.svg").arg(svgs[m]), {8, y + 18, 36, 36});
+        makeField(Colazione + m, pasti, {52, y, 460, 20}, {52, y + 20, 460, 34});
+        makeField(ColProteine + m, pasti, {524, y, 150, 20}, {524, y + 20, 150, 34});
+        makeField(ColGrassi + m, pasti, {682, y, 150, 20}, {682, y + 20, 150, 34});
+        makeField(ColCarbo + m, pasti, {840, y, 150, 20}, {840, y + 20, 150, 34});
+        makeField(ColKcal + m, pasti, {998, y, 120, 20}, {998, y + 20, 120, 34});
+    }
+    box(pasti, "linSepara_G1", {52, 320, 1136, 2}, "background: #427AA8;");
+    command(pasti, "btnCalcolaTotKcal_G1", ":/icons/calcola.svg", "Calcola il totale delle kcal",
+            {640, 332, 250, 40}, nullptr, "Calcola totale kcal");
+    makeField(TotKcal, pasti, {900, 326, 100, 20}, {998, 332, 190, 40});
+    fields_[TotKcal]->setStyleSheet("color: brown;");
+
+    // Activity and notes row.
+    auto *note = box(pan, "shpSfondo04", {0, 666, kPanelWidth, 118}, kRowBox);
+    makeField(Attivita, note, {12, 4, 400, 20}, {12, 24, 1176, 32});
+    makeField(Note, note, {12, 60, 400, 20}, {12, 80, 1176, 32});
+}
+
+void TfrmDiario::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, Look::kMediumBlue);
+    g.setColorAt(1, Qt::white);
+    p.fillRect(rect(), g);
+}
+
+void TfrmDiario::setDiary(const QString &diaryPath, const QString &name, const QString &iniPath) {
+    lblFile->setText(diaryPath);
+    lblNome->setText(name);
+    lblFileIni->setText(iniPath);
+}
+
+QString TfrmDiario::diaryPath() const { return Formats::trim(lblFile->text()); }
+QString TfrmDiario::diaryName() const { return lblNome->text(); }
+QString TfrmDiario::position() const { return lblPosizione->text(); }
+
+TScheda TfrmDiario::cardFromFields() const {
+    TScheda card;
+    for (int f = 0; f < kFieldCount; ++f)
+        card[f] = fields_[f]->text();
+    return card;
+}
+
+void TfrmDiario::showCard(const TScheda &card, qint64 position) {
+    for (int f = 0; f < kFieldCount; ++f)
+        fields_[f]->setText(card[f]);
+    lblPosizione->setText(QString::number(position));
+}
+
+void TfrmDiario::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        newCard();
+}
+
+void TfrmDiario::closeEvent(QCloseEvent *e) {
+    e->accept();
+    App::handOver(this, App::windows().frmAvvio);
+}
+
+void TfrmDiario::newCard() {
+    fields_[Peso]->setText("0");
+    fields_[Data]->setText(Formats::today());
+    fields_[Differenza]->clear();
+    for (int f = Colazione; f <= CenCarbo; ++f)
+        fields_[f]->clear();
+    for (int f = ColKcal; f <= CenKcal; ++f)
+        fields_[f]->setText("0");
+    fields_[TotKcal]->clear();
+    fields_[Attivita]->clear();
+    fields_[Note]->clear();
+    lblPosizione->clear();
+    fields_[Peso]->setFocus();
+}
+
+void TfrmDiario::cmdNuovoClick() { newCard(); }
+
+void TfrmDiario::accessError() { Msg::error(this, kAccessError); }
+void TfrmDiario::noCards() { Msg::information(this, kNoCards); }
+
+bool TfrmDiario::withDiary(const std::function<bool(DiaryFile &)> &step) {
+    bool ok;
+    {
+        DiaryFile file;
+        ok = file.open(diaryPath()) && step(file);
+    } // closed before any message
+    if (!ok)
+        accessError();
+    return ok;
+}
+
+bool TfrmDiario::loadCard(DiaryFile &file, qint64 k) {
+    TScheda card;
+    if (!file.read(k, card))
+        return false;
+    showCard(card, k + 1);
+    return true;
+}
+
+void TfrmDiario::cmdPrimoClick() {
+    bool empty = false;
+    if (withDiary([&](DiaryFile &f) { return (empty = f.count() == 0) || loadCard(f, 0); }) &&
+        empty)
+        noCards();
+}
+
+void TfrmDiario::cmdUltimoClick() {
+    bool empty = false;
+    if (withDiary([&](DiaryFile &f) {
+            const qint64 n = f.count();
+            return (empty = n == 0) || loadCard(f, n - 1);
+        }) &&
+        empty)
+        noCards();
+}
+
+void TfrmDiario::cmdAvantiClick() {
+    bool empty = false;
+    const QString pos = Formats::trim(lblPosizione->text());
+    if (withDiary([&](DiaryFile &f) {
+            const qint64 n = f.count();
+            if ((empty = n == 0)) {
+                lblPosizione->clear();
+                return true;
+            }
+            if (pos.isEmpty())
+                return loadCard(f, 0);
+            const qint64 p = pos.toLongLong();
+            return p >= n || loadCard(f, p);
+        }) &&
+        empty)
+        noCards();
+}
+
+void TfrmDiario::cmdIndietroClick() {
+    // Card 1 has no previous card, whatever the file holds now.
+    if (lblPosizione->text() == QLatin1String("1"))
+        return;
+    bool empty = false;
+    const QString pos = Formats::trim(lblPosizione->text());
+    if (withDiary([&](DiaryFile &f) {
+            if ((empty = f.count() == 0))
+                return true;
+            if (pos.isEmpty())
+                return loadCard(f, 0);
+            const qint64 p = pos.toLongLong();
+            return p <= 1 || loadCard(f, p - 2);
+        }) &&
+        empty)
+        noCards();
+}
+
+void TfrmDiario::cmdSalvaClick() {
+    // Leaving the field being edited runs its leave handling first.
+    btnFocus->setFocus();
+    if (Formats::trim(fields_[Paziente]->text()).isEmpty()) {
+        Msg::warning(this, "Attenzione: per salvare la scheda è necessario indicare il cognome "
+                           "e nome.");
+        fields_[Paziente]->setFocus();
+        return;
+    }
+    if (Formats::trim(fields_[Data]->text()).isEmpty()) {
+        Msg::warning(this, "Attenzione: per salvare la scheda è necessario indicare la data di "
+                           "rilevamento del peso.");
+        fields_[Data]->setFocus();
+        return;
+    }
+    const QString pos = Formats::trim(lblPosizione->text());
+    const TScheda card = cardFromFields();
+    qint64 written = 0;
+    if (!withDiary([&](DiaryFile &f) {
+            const qint64 k = pos.isEmpty() ? f.count() : pos.toLongLong() - 1;
+            written = k + 1;
+            return f.write(k, card);
+        }))
+        return;
+    lblPosizione->setText(QString::number(written));
+    Msg::information(this, pos.isEmpty()
+                               ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
+                               : QStringLiteral("Le modifiche apportate alla scheda corrente sono "
+                                                "state salvate in archivio."));
+}
+
+void TfrmDiario::cmdEsciClick() { close(); }
+
+void TfrmDiario::btnFocusClick() { fields_[Paziente]->setText(Formats::trim(fields_[Paziente]->text())); }
+
+void TfrmDiario::cmdTrovaClick() {}
+void TfrmDiario::cmdStampaSchedaClick() {}
+void TfrmDiario::cmdStampaDiarioClick() {}
+void TfrmDiario::cmdExcelClick() {}
+void TfrmDiario::cmdIMCClick() {}
+void TfrmDiario::cmdGuidaClick() {}

@@ -1,0 +1,167 @@
+#include "Fixtures.h"
+#include "ScriptedMessages.h"
+#include "TestMain.h"
+
+#include "app/AppWindows.h"
+#include "app/Avvio.h"
+#include "diaries/ApriArchivio.h"
+#include "storage/ProgramFolder.h"
+#include "workspace/Diario.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+// The flow start -> open-diary -> workspace -> start, and the diary list.
+class TestApriArchivio : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void listIsSortedAndCounted();
+    void emptyFolder();
+    void openWithoutSelection();
+    void openSelectedDiary();
+    void cancelAndCloseReturnToStart();
+    void exitEndsProgram();
+
+private:
+    void click(QWidget *window, const char *name);
+    QStringList listed() const;
+    QTemporaryDir dir_;
+    AppWindows *w_ = nullptr;
+    int terminated_ = 0;
+};
+
+void TestApriArchivio::initTestCase() {
+    ProgramFolder::setOverride(dir_.path());
+    App::setTerminateHandler([this] { ++terminated_; });
+    App::createWindows();
+    w_ = &App::windows();
+}
+
+void TestApriArchivio::cleanupTestCase() { App::destroyWindows(); }
+
+void TestApriArchivio::init() {
+    QDir(dir_.path()).removeRecursively();
+    QDir().mkpath(dir_.path());
+    for (QWidget *x : QApplication::topLevelWidgets())
+        x->hide();
+    w_->frmAvvio->showMaximized();
+}
+
+void TestApriArchivio::click(QWidget *window, const char *name) {
+    auto *b = window->findChild<QAbstractButton *>(name);
+    QVERIFY2(b, name);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QStringList TestApriArchivio::listed() const {
+    QStringList out;
+    auto *lst = w_->frmApriArchivio->findChild<QListWidget *>("lstFiles");
+    for (int i = 0; i < lst->count(); ++i)
+        out << lst->item(i)->text();
+    return out;
+}
+
+void TestApriArchivio::listIsSortedAndCounted() {
+    for (const char *n : {"Bruno.dia", "anna.dia", "_x.dia", "Zeta.dia", "note.txt", "a.dia.bak"})
+        QVERIFY(Fixtures::writeDiary(dir_.filePath(n), 0));
+    QDir(dir_.path()).mkdir("sub");
+    QVERIFY(Fixtures::writeDiary(dir_.filePath("sub/Dentro.dia"), 0));
+    click(w_->frmAvvio, "imgApri");
+    QVERIFY(w_->frmApriArchivio->isVisible());
+    QVERIFY(!w_->frmAvvio->isVisible());
+    // a-z sort as A-Z; '_' (0x5F) comes after the capitals and before nothing else here.
+    QCOMPARE(listed(), (QStringList{"anna.dia", "Bruno.dia", "Zeta.dia", "_x.dia"}));
+    QCOMPARE(w_->frmApriArchivio->findChild<QLabel *>("lblCreati")->text(),
+             QString("Sono stati creati 4 diari."));
+
+    // Every showing lists the folder again.
+    click(w_->frmApriArchivio, "btnAnnulla");
+    QFile::remove(dir_.filePath("Zeta.dia"));
+    QFile::remove(dir_.filePath("_x.dia"));
+    QFile::remove(dir_.filePath("anna.dia"));
+    click(w_->frmAvvio, "btnApri");
+    QCOMPARE(listed(), QStringList{"Bruno.dia"});
+    QCOMPARE(w_->frmApriArchivio->findChild<QLabel *>("lblCreati")->text(),
+             QString("Sono stati creati 1 diari."));
+}
+
+void TestApriArchivio::emptyFolder() {
+    ScriptedMessages msgs;
+    click(w_->frmAvvio, "btnApri");
+    QCOMPARE(w_->frmApriArchivio->findChild<QLabel *>("lblCreati")->text(),
+             QString("Sono stati creati 0 diari."));
+    click(w_->frmApriArchivio, "btnApri");
+    QCOMPARE(msgs.take(), (QList<ScriptedMessages::Box>{
+                              {Msg::Kind::Warning, "Attenzione: l'elenco non contiene nessun diario."}}));
+    QVERIFY(w_->frmApriArchivio->isVisible());
+}
+
+void TestApriArchivio::openWithoutSelection() {
+    ScriptedMessages msgs;
+    QVERIFY(Fixtures::writeDiary(dir_.filePath("Mario.dia"), 0));
+    click(w_->frmAvvio, "imgApri");
+    click(w_->frmApriArchivio, "btnApri");
+    QCOMPARE(msgs.take(),
+             (QList<ScriptedMessages::Box>{
+                 {Msg::Kind::Warning, "Attenzione: selezionare il diario dall'elenco prima di "
+                                      "premere il pulsante Apri archivio."}}));
+    QVERIFY(w_->frmApriArchivio->isVisible());
+    QVERIFY(!w_->frmDiario->isVisible());
+}
+
+void TestApriArchivio::openSelectedDiary() {
+    QVERIFY(Fixtures::writeDiary(dir_.filePath("Mario Rossi.dia"), 2));
+    QVERIFY(Fixtures::writeDiary(dir_.filePath("Anna.dia"), 0));
+    click(w_->frmAvvio, "imgApri");
+    auto *lst = w_->frmApriArchivio->findChild<QListWidget *>("lstFiles");
+    const QRect r = lst->visualItemRect(lst->item(1));
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(lst->currentItem()->text(), QString("Mario Rossi.dia"));
+    click(w_->frmApriArchivio, "btnApri");
+
+    TfrmDiario *d = w_->frmDiario;
+    QVERIFY(d->isVisible());
+    QVERIFY(!w_->frmApriArchivio->isVisible());
+    QCOMPARE(d->findChild<QLabel *>("lblNome")->text(), QString("Mario Rossi"));
+    QCOMPARE(d->findChild<QLabel *>("lblFile")->text(), dir_.filePath("Mario Rossi.dia"));
+    QCOMPARE(d->findChild<QLabel *>("lblFileIni")->text(), dir_.filePath("Mario Rossi.ini"));
+    // A new card dated today, position empty, focus in the weight.
+    QCOMPARE(d->position(), QString());
+    QCOMPARE(d->findChild<QLineEdit *>("txtPeso")->text(), QString("0"));
+    QCOMPARE(d->findChild<QLineEdit *>("txtData")->text(),
+             QDate::currentDate().toString("dd/MM/yyyy"));
+    QCOMPARE(d->focusWidget(), d->findChild<QLineEdit *>("txtPeso"));
+
+    click(d, "cmdEsci");
+    QVERIFY(!d->isVisible());
+    QVERIFY(w_->frmAvvio->isVisible());
+}
+
+void TestApriArchivio::cancelAndCloseReturnToStart() {
+    click(w_->frmAvvio, "imgApri");
+    click(w_->frmApriArchivio, "btnAnnulla");
+    QVERIFY(w_->frmAvvio->isVisible());
+    QVERIFY(!w_->frmApriArchivio->isVisible());
+    click(w_->frmAvvio, "imgApri");
+    w_->frmApriArchivio->close();
+    QVERIFY(w_->frmAvvio->isVisible());
+    QVERIFY(!w_->frmApriArchivio->isVisible());
+}
+
+void TestApriArchivio::exitEndsProgram() {
+    terminated_ = 0;
+    click(w_->frmAvvio, "imgEsci");
+    QCOMPARE(terminated_, 1);
+    w_->frmAvvio->close();
+    QCOMPARE(terminated_, 2);
+}
+
+NUTREVO_TEST_MAIN(TestApriArchivio)
+#include "tst_apriarchivio.moc"

@@ -1,0 +1,145 @@
+#include "storage/DiaryFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+TScheda card(const QString &name) {
+    TScheda s;
+    s[Scheda::Paziente] = name;
+    s[Scheda::Data] = "14/07/2014";
+    return s;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray cards(int n) {
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+        out += card(QString("Card %1").arg(i + 1)).toBytes();
+    return out;
+}
+} // namespace
+
+class TestDiaryFile : public QObject {
+    Q_OBJECT
+private slots:
+    void count_data();
+    void count();
+    void appendOverTrailingBytes();
+    void updateInPlaceTouchesOnlyItsRecord();
+    void readFailures();
+    void missingFileIsCreatedEmpty();
+    void unwritableFolder();
+    void forEachRecordReadsWholeCards();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestDiaryFile::count_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("cards");
+    QTest::newRow("empty") << 0 << 0;
+    QTest::newRow("one") << 2166 << 1;
+    QTest::newRow("one and trailing") << 4331 << 1;
+    QTest::newRow("two") << 4332 << 2;
+    QTest::newRow("short") << 100 << 0;
+}
+
+void TestDiaryFile::count() {
+    QFETCH(int, bytes);
+    const QString path = dir_.filePath("count.dia");
+    writeBytes(path, QByteArray(bytes, 'x'));
+    DiaryFile f;
+    QVERIFY(f.open(path));
+    QTEST(int(f.count()), "cards");
+}
+
+void TestDiaryFile::appendOverTrailingBytes() {
+    const QString path = dir_.filePath("trailing.dia");
+    writeBytes(path, cards(1) + QByteArray(2165, 'T'));
+    DiaryFile f;
+    QVERIFY(f.open(path));
+    QCOMPARE(f.count(), 1);
+    QVERIFY(f.write(f.count(), card("Nuova")));
+    QCOMPARE(f.count(), 2);
+    f.close();
+    const QByteArray bytes = readBytes(path);
+    QCOMPARE(bytes.size(), 4332);
+    QCOMPARE(bytes.mid(2166), card("Nuova").toBytes());
+}
+
+void TestDiaryFile::updateInPlaceTouchesOnlyItsRecord() {
+    const QString path = dir_.filePath("five.dia");
+    const QByteArray before = cards(5);
+    writeBytes(path, before);
+    DiaryFile f;
+    QVERIFY(f.open(path));
+    QVERIFY(f.write(2, card("Modificata")));
+    f.close();
+    const QByteArray after = readBytes(path);
+    QCOMPARE(after.size(), 10830);
+    QCOMPARE(after.left(4332), before.left(4332));
+    QCOMPARE(after.mid(4332, 2166), card("Modificata").toBytes());
+    QCOMPARE(after.mid(6498), before.mid(6498));
+}
+
+void TestDiaryFile::readFailures() {
+    const QString path = dir_.filePath("short.dia");
+    writeBytes(path, cards(2).left(4000));
+    DiaryFile f;
+    QVERIFY(f.open(path));
+    TScheda s;
+    QVERIFY(f.read(0, s));
+    QCOMPARE(s[Scheda::Paziente], QString("Card 1"));
+    QVERIFY(!f.read(1, s)); // incomplete record
+    QVERIFY(!f.read(-1, s));
+    QVERIFY(!f.write(5, card("x"))); // beyond the end
+}
+
+void TestDiaryFile::missingFileIsCreatedEmpty() {
+    const QString path = dir_.filePath("nuovo.dia");
+    DiaryFile f;
+    QVERIFY(f.open(path));
+    QCOMPARE(f.count(), 0);
+    f.close();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+void TestDiaryFile::unwritableFolder() {
+    // A "folder" that is a plain file refuses creation even to root, who
+    // ignores permission bits.
+    const QString notAFolder = dir_.filePath("plainfile");
+    writeBytes(notAFolder, "x");
+    DiaryFile f;
+    QVERIFY(!f.open(notAFolder + "/x.dia"));
+    QVERIFY(!DiaryFile::forEachRecord(notAFolder + "/x.dia", [](qint64, const char *) { return true; }));
+}
+
+void TestDiaryFile::forEachRecordReadsWholeCards() {
+    const QString path = dir_.filePath("many.dia");
+    writeBytes(path, cards(1200) + QByteArray(7, 'T'));
+    QStringList names;
+    QVERIFY(DiaryFile::forEachRecord(path, [&](qint64 k, const char *rec) {
+        names << Scheda::readField(rec, Scheda::Paziente);
+        return k < 1199;
+    }));
+    QCOMPARE(names.size(), 1200);
+    QCOMPARE(names.first(), QString("Card 1"));
+    QCOMPARE(names.last(), QString("Card 1200"));
+}
+
+QTEST_GUILESS_MAIN(TestDiaryFile)
+#include "tst_diaryfile.moc"
