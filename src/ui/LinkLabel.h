@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLabel>
+
+// A link: dark blue underlined text with a hand cursor that turns orange while
+// the mouse button is held on it. An icon beside it can share the same look
+// with addIcon(); clicking either emits clicked().
+class LinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit LinkLabel(const QString &text, QWidget *parent = nullptr);
+    // The icon presses and releases together with the text.
+    void addIcon(QWidget *icon);
+    bool isPressed() const { return pressed_; }
+
+signals:
+    void clicked();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    void setPressed(bool p);
+    bool pressed_ = false;
+};
