@@ -5,4 +5,4 @@ set(NUTREVO_CRYPT_C1 "52845" CACHE STRING "Password cipher: first multiplier con
 set(NUTREVO_CRYPT_C2 "22719" CACHE STRING "Password cipher: second additive constant (0..65535)")
 set(NUTREVO_MAKER_MAIL "info@nutrevo.example" CACHE STRING "Maker's mail address")
 set(NUTREVO_MAKER_WEB "https://www.nutrevo.example" CACHE STRING "Maker's web address")
-configure_file(${CMAKE_SOURCE_DIR}/cmake/Settings.h.in ${CMAKE_BINARY_DIR}/generated/Settings.h @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/Settings.h.in ${PROJECT_BINARY_DIR}/generated/Settings.h @ONLY)
