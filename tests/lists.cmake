@@ -1,0 +1,2 @@
+# Summary list, search, diary print and card print, and the report layer.
+nutrevo_core_test(tst_summary)
