@@ -136,7 +136,7 @@ void TestSummary::find_data() {
     QTest::newRow("accented small letter") << QString::fromUtf8("caffè") << 0 << true << 2;
     QTest::newRow("accented capital stays capital") << QString::fromUtf8("CAFFÈ") << 0 << true << 1;
     QTest::newRow("trailing space needs a space") << "pasta " << 0 << true << 3;
-    QTest::newRow("no trailing space") << "pasta" << 1 << true << 3;
+    QTest::newRow("search starts at the given entry") << "pasta" << 1 << true << 3;
     QTest::newRow("literal question mark") << "?" << 0 << true << 4;
     QTest::newRow("character outside the code page") << QString::fromUtf8("漢") << 0 << true << -1;
     QTest::newRow("no match") << "zucchine" << 0 << true << -1;
