@@ -2,6 +2,9 @@
 
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
+#include "lists/RiepDiario.h"
+#include "lists/StampaDiario.h"
+#include "lists/StampaScheda.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "ui/CentredPanel.h"
@@ -390,9 +393,22 @@ void TfrmDiario::cmdEsciClick() { close(); }
 
 void TfrmDiario::btnFocusClick() { fields_[Paziente]->setText(Formats::trim(fields_[Paziente]->text())); }
 
-void TfrmDiario::cmdTrovaClick() {}
-void TfrmDiario::cmdStampaSchedaClick() {}
-void TfrmDiario::cmdStampaDiarioClick() {}
+// The search and print windows are made for each use, owned by the workspace
+// and freed when they close.
+void TfrmDiario::cmdTrovaClick() {
+    TfrmRiepDiario frm(this);
+    frm.exec();
+}
+
+void TfrmDiario::cmdStampaSchedaClick() {
+    TfrmStampaScheda frm(this);
+    frm.exec();
+}
+
+void TfrmDiario::cmdStampaDiarioClick() {
+    TfrmStampaDiario frm(this);
+    frm.exec();
+}
 void TfrmDiario::cmdExcelClick() {}
 void TfrmDiario::cmdIMCClick() {}
 void TfrmDiario::cmdGuidaClick() {}

@@ -1,0 +1,172 @@
+// The search window on diaries of 1,000, 10,000 and 100,000 cards: opening it,
+// searching, calling a card back and preparing the printed list, beside the time
+// to read the diary file raw. Memory: heap held by the open window.
+#include "lists/RiepDiario.h"
+#include "lists/SummaryList.h"
+#include "lists/reports/Report.h"
+#include "storage/DiaryFile.h"
+#include "workspace/Diario.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+namespace {
+TScheda sampleCard(qint64 k) {
+    TScheda s;
+    s[Scheda::Paziente] = "Rossi Mario";
+    s[Scheda::Peso] = QString::number(60 + k % 40);
+    s[Scheda::Data] = QStringLiteral("%1/%2/%3")
+                          .arg(k % 28 + 1, 2, 10, QChar('0'))
+                          .arg(k / 28 % 12 + 1, 2, 10, QChar('0'))
+                          .arg(2000 + k / 336);
+    s[Scheda::Obiettivo] = "68";
+    s[Scheda::Differenza] = QString::number(60 + k % 40 - 68);
+    s[Scheda::TotKcal] = QString::number(1500 + k % 900);
+    s[Scheda::Colazione] = "latte e biscotti";
+    s[Scheda::Pranzo] = "pasta al pomodoro, insalata";
+    s[Scheda::Note] = QStringLiteral("giornata %1, ").arg(k) + QString("bene ").repeated(k % 12);
+    return s;
+}
+
+// One diary file per size, made once for the whole run.
+QString diaryOf(qint64 cards) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QString("d%1.dia").arg(cards));
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        for (qint64 k = 0; k < cards; ++k)
+            f.write(sampleCard(k).toBytes());
+    }
+    return path;
+}
+
+TfrmDiario &workspaceOn(const QString &path) {
+    static TfrmDiario ws;
+    ws.setDiary(path, "Diario di prova", path + ".ini");
+    return ws;
+}
+
+double heapMB() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024 * 1024);
+}
+
+void BM_RawRead(benchmark::State &st) {
+    const QString path = diaryOf(st.range(0));
+    for (auto _ : st) {
+        unsigned sum = 0;
+        DiaryFile::forEachRecord(path, [&](qint64, const char *r) {
+            sum += static_cast<unsigned char>(r[0]);
+            return true;
+        });
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_LoadEntries(benchmark::State &st) {
+    const QString path = diaryOf(st.range(0));
+    for (auto _ : st) {
+        SummaryList list;
+        list.load(path);
+        benchmark::DoNotOptimize(list.size());
+    }
+}
+
+// The window made, filled and drawn, as the user sees it appear.
+void BM_OpenSearchWindow(benchmark::State &st) {
+    TfrmDiario &ws = workspaceOn(diaryOf(st.range(0)));
+    double heldMB = 0;
+    for (auto _ : st) {
+        const double before = heapMB();
+        auto *w = new TfrmRiepDiario(&ws);
+        w->show();
+        QApplication::processEvents();
+        heldMB = heapMB() - before;
+        st.PauseTiming();
+        w->close();
+        delete w;
+        QApplication::processEvents();
+        st.ResumeTiming();
+    }
+    st.counters["heap_MB"] = heldMB;
+}
+
+// Trova on an open window: a key found in no entry (every entry tested) and a
+// find-next that moves a few entries on.
+void trova(benchmark::State &st, const QString &key) {
+    TfrmDiario &ws = workspaceOn(diaryOf(st.range(0)));
+    TfrmRiepDiario w(&ws);
+    w.show();
+    QApplication::processEvents();
+    w.findChild<QLineEdit *>("txtTrova")->setText(key);
+    for (auto _ : st)
+        w.btnTrovaClick();
+    w.close();
+}
+void BM_TrovaNoMatch(benchmark::State &st) {
+    trova(st, "zucchine");
+}
+void BM_TrovaNext(benchmark::State &st) {
+    trova(st, "peso: kg 99");
+}
+
+// The double click: the diary read again and the card written into the workspace.
+void BM_CallBack(benchmark::State &st) {
+    TfrmDiario &ws = workspaceOn(diaryOf(st.range(0)));
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto *w = new TfrmRiepDiario(&ws);
+        w->show();
+        QListView *list = w->findChild<QListView *>("lstRecords");
+        list->setCurrentIndex(list->model()->index(list->model()->rowCount() / 2, 0));
+        st.ResumeTiming();
+        w->lstRecordsDblClick();
+        st.PauseTiming();
+        delete w;
+        st.ResumeTiming();
+    }
+}
+
+// Stampa up to the print dialog: the list report filled and laid out.
+void BM_PrepareListReport(benchmark::State &st) {
+    SummaryList list;
+    list.load(diaryOf(st.range(0)));
+    Report r(":/reports/riepilogo.json");
+    for (auto _ : st) {
+        ReportObject &memo = r.memo("txtRiepilogo");
+        memo.clearLines();
+        for (int i = 0; i < list.size(); ++i)
+            memo.addLine(list.text(i));
+        memo.setHeight(memo.lineCount() * 12.822);
+        r.band("MasterData").setHeight(memo.height() + 10);
+        r.prepare();
+        benchmark::DoNotOptimize(r.preparedPages().size());
+    }
+    st.counters["pages"] = double(r.preparedPages().size());
+}
+} // namespace
+
+BENCHMARK(BM_RawRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadEntries)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSearchWindow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrovaNoMatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrovaNext)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallBack)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareListReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QKeyEvent;
+class QPushButton;
+class QWidget;
+
+// Pieces the search, diary print and card print windows share.
+namespace DialogParts {
+// A box with a vertical gradient from steel blue to white.
+QWidget *gradientBox(QWidget *parent, const char *name, const QRect &place,
+                     const QString &outline = {});
+// The title banner at the top of a window.
+QWidget *banner(QWidget *parent, const char *name, const QString &title, const QRect &place);
+// A Verdana button with a hand cursor. It is never the dialog's default, so
+// Enter outside a button presses nothing.
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &place);
+// The windows' background: a vertical gradient from steel blue to white.
+void paintBackground(QWidget *window);
+// Enter on a focused button presses it, as space does; elsewhere Enter does
+// nothing. True when the key was Enter.
+bool enterPressesFocusedButton(QWidget *window, QKeyEvent *event);
+} // namespace DialogParts

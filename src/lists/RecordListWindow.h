@@ -1,0 +1,54 @@
+#pragma once
+
+#include "lists/reports/Report.h"
+
+#include <QDialog>
+
+class QListView;
+class QPushButton;
+class SummaryModel;
+class TfrmDiario;
+
+// What the search window and the diary print window share: the list of
+// summary entries read from the workspace's diary when shown, the double
+// click that calls a card back into the workspace, and the printed list.
+class RecordListWindow : public QDialog {
+    Q_OBJECT
+public:
+    // The list report of both windows.
+    Report &frxReport() { return frxReport_; }
+
+    void lstRecordsDblClick();
+    void btnStampaClick();
+    void btnChiudiClick();
+
+    // Closing empties the list.
+    void done(int result) override;
+
+protected:
+    RecordListWindow(TfrmDiario *workspace, const QString &caption, const QSize &client);
+
+    // Fills the list from the diary in file order, with nothing selected.
+    void fillList();
+    int selectedRow() const;
+    void selectRow(int row);
+    const SummaryModel &model() const { return *model_; }
+
+    QWidget *container() const { return panContainer; }
+    QListView *makeList(QWidget *parent, const QRect &place);
+    QPushButton *makeButton(const char *name, const QString &text, const QRect &place);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+    TfrmDiario *workspace_;
+    QWidget *panContainer;
+    QListView *lstRecords = nullptr;
+    QPushButton *btnStampa = nullptr;
+    QPushButton *btnChiudi = nullptr;
+
+private:
+    SummaryModel *model_;
+    Report frxReport_;
+};

@@ -1,0 +1,30 @@
+#include "lists/ReportPrint.h"
+
+#include "lists/reports/Report.h"
+#include "ui/MessageFunnel.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+bool printReport(const Report &report, QWidget *parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    report.setUpPrinter(printer);
+    const int pages = static_cast<int>(report.preparedPages().size());
+    bool accepted;
+    if (const auto &dialog = MessageFunnel::printDialog()) {
+        accepted = dialog(parent, printer);
+    } else {
+        QPrintDialog dlg(&printer, parent);
+        dlg.setMinMax(1, qMax(1, pages));
+        dlg.setOption(QAbstractPrintDialog::PrintPageRange);
+        accepted = dlg.exec() == QDialog::Accepted;
+    }
+    if (!accepted)
+        return false;
+    if (!report.print(printer)) {
+        Msg::error(parent, QStringLiteral("Stampa non riuscita: impossibile accedere alla "
+                                          "stampante o al file di destinazione."));
+        return false;
+    }
+    return true;
+}

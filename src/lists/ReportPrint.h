@@ -1,0 +1,9 @@
+#pragma once
+
+class Report;
+class QWidget;
+
+// Prints a prepared report: the print dialog first (or the stand-in a test
+// put in the message funnel); cancelling prints nothing. A printer that cannot
+// be opened is reported in a message. True when the pages were printed.
+bool printReport(const Report &report, QWidget *parent);

@@ -1,0 +1,124 @@
+#include "lists/RiepDiario.h"
+
+#include "lists/DialogParts.h"
+#include "lists/SummaryModel.h"
+#include "ui/Look.h"
+#include "ui/MessageFunnel.h"
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+QString TfrmRiepDiario::previousSearch_;
+
+TfrmRiepDiario::TfrmRiepDiario(TfrmDiario *workspace)
+    : RecordListWindow(workspace, QStringLiteral(" Trova schede in archivio"), QSize(862, 560)) {
+    setObjectName("frmRiepDiario");
+    QWidget *pan = container();
+
+    auto *shpLente = new QWidget(pan);
+    shpLente->setObjectName("shpLente");
+    shpLente->setGeometry(14, 72, 56, 56);
+    shpLente->setAttribute(Qt::WA_StyledBackground);
+    shpLente->setStyleSheet("#shpLente { background: white; border-radius: 6px; }");
+
+    btnStampa = makeButton("btnStampa", "Stampa", {584, 508, 126, 36});
+    btnChiudi = makeButton("btnChiudi", "Chiudi", {722, 508, 126, 36});
+
+    DialogParts::gradientBox(pan, "shpSfondo", {80, 72, 768, 56});
+    DialogParts::banner(pan, "imgLogo", "TROVA SCHEDE IN ARCHIVIO", {14, 10, 834, 52});
+
+    auto *imgLente = new QLabel(shpLente);
+    imgLente->setObjectName("imgLente");
+    imgLente->setGeometry(8, 8, 40, 40);
+    imgLente->setPixmap(QIcon(":/icons/trova.svg").pixmap(40, 40));
+
+    txtTrova = new QLineEdit(pan);
+    txtTrova->setObjectName("txtTrova");
+    txtTrova->setGeometry(92, 82, 600, 36);
+    txtTrova->setFont(Look::font("Verdana", 12, true));
+    txtTrova->setAccessibleName("Testo da cercare");
+    txtTrova->installEventFilter(this);
+
+    btnTrova = makeButton("btnTrova", "Trova", {706, 82, 130, 36});
+
+    DialogParts::gradientBox(pan, "shpLista", {14, 138, 834, 308});
+    makeList(pan, {24, 148, 814, 288});
+
+    auto *lblRigo03 =
+        new QLabel("Fare doppio clic su una voce in elenco per richiamare la scheda", pan);
+    lblRigo03->setObjectName("lblRigo03");
+    lblRigo03->setGeometry(14, 452, 834, 22);
+    lblRigo03->setAlignment(Qt::AlignCenter);
+    lblRigo03->setFont(Look::font("Verdana", 10));
+    lblRigo03->setStyleSheet("color: crimson;");
+
+    auto *icoIstruzioni = new QLabel(pan);
+    icoIstruzioni->setObjectName("icoIstruzioni");
+    icoIstruzioni->setGeometry(14, 480, 560, 72);
+    icoIstruzioni->setWordWrap(true);
+    icoIstruzioni->setFont(Look::font("Verdana", 9));
+    icoIstruzioni->setText(QString::fromUtf8(
+        "1. Digitare una o più parole consecutive della voce da trovare e premere Trova.\n"
+        "2. Premere di nuovo Trova per passare alla voce successiva che contiene la stessa "
+        "chiave di ricerca."));
+
+    setTabOrder(txtTrova, lstRecords);
+    setTabOrder(lstRecords, btnStampa);
+    setTabOrder(btnStampa, btnTrova);
+    setTabOrder(btnTrova, btnChiudi);
+
+    connect(btnTrova, &QPushButton::clicked, this, &TfrmRiepDiario::btnTrovaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmRiepDiario::btnStampaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmRiepDiario::btnChiudiClick);
+}
+
+void TfrmRiepDiario::showEvent(QShowEvent *event) {
+    RecordListWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmRiepDiario::FormShow() {
+    previousSearch_.clear();
+    txtTrova->clear();
+    fillList();
+    txtTrova->setFocus();
+}
+
+bool TfrmRiepDiario::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == txtTrova && event->type() == QEvent::KeyPress)
+        return txtTrovaKeyDown(static_cast<QKeyEvent *>(event)->key());
+    return RecordListWindow::eventFilter(watched, event);
+}
+
+// Enter moves to Trova without searching; a further Enter or space presses it.
+bool TfrmRiepDiario::txtTrovaKeyDown(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    btnTrova->setFocus();
+    return true;
+}
+
+void TfrmRiepDiario::btnTrovaClick() {
+    const SummaryList &entries = model().entries();
+    if (entries.isEmpty()) {
+        Msg::plain(this, "Ricerca non applicabile: la lista non contiene nessuna voce.");
+        return;
+    }
+    int selected = selectedRow();
+    if (selected < 0) {
+        selected = 0;
+        selectRow(0);
+    }
+    // The key as typed, not trimmed: only A to Z are folded.
+    const QString key = SummaryList::foldKey(txtTrova->text());
+    const int found =
+        key == previousSearch_ ? entries.find(key, selected, false) : entries.find(key, 0, true);
+    if (found >= 0)
+        selectRow(found);
+    previousSearch_ = key;
+}

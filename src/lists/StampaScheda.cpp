@@ -1,0 +1,97 @@
+#include "lists/StampaScheda.h"
+
+#include "lists/DialogParts.h"
+#include "lists/ReportPrint.h"
+#include "storage/Formats.h"
+#include "ui/CentredPanel.h"
+#include "ui/Look.h"
+#include "workspace/Diario.h"
+#include "workspace/WorkspaceFields.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Scheda;
+
+namespace {
+// The words printed around a workspace field; the report's memos are named
+// after the workspace's fields.
+QString printed(int field, const QString &value) {
+    if (field == Statura)
+        return value + QStringLiteral(" cm");
+    if (field >= ColProteine && field <= CenProteine)
+        return QStringLiteral("Proteine: ") + value;
+    if (field >= ColGrassi && field <= CenGrassi)
+        return QStringLiteral("Grassi: ") + value;
+    if (field >= ColCarbo && field <= CenCarbo)
+        return QStringLiteral("Carboidrati: ") + value;
+    if (field >= ColKcal && field <= CenKcal)
+        return QStringLiteral("KCAL: ") + value;
+    return value;
+}
+} // namespace
+
+TfrmStampaScheda::TfrmStampaScheda(TfrmDiario *workspace)
+    : QDialog(workspace), workspace_(workspace),
+      repScheda_(QStringLiteral(":/reports/scheda.json")) {
+    setObjectName("frmStampaScheda");
+    setWindowTitle(" Stampa scheda");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(362, 287);
+    QWidget *pan = makeCentredPanel(this, size());
+
+    auto *shpSfondo = new QWidget(pan);
+    shpSfondo->setObjectName("shpSfondo");
+    shpSfondo->setGeometry(12, 12, 338, 206);
+    shpSfondo->setAttribute(Qt::WA_StyledBackground);
+    shpSfondo->setStyleSheet("#shpSfondo { background: white; border-radius: 8px; }");
+
+    QPushButton *btnAnnulla = DialogParts::button(pan, "btnAnnulla", "Annulla", {12, 234, 160, 40});
+    QPushButton *btnStampa = DialogParts::button(pan, "btnStampa", "Stampa", {190, 234, 160, 40});
+
+    auto *imgLogo01 = new QLabel(shpSfondo);
+    imgLogo01->setObjectName("imgLogo01");
+    imgLogo01->setGeometry(12, 10, 314, 186);
+    imgLogo01->setWordWrap(true);
+    imgLogo01->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    imgLogo01->setText(QString::fromUtf8(
+        "<p style='font-family:Verdana; font-size:16pt; font-weight:bold; color:#427AA8'>"
+        "Stampa scheda</p>"
+        "<p style='font-family:Verdana; font-size:9pt'>Questa operazione stampa su carta la "
+        "scheda corrente con i dati inseriti dall'utente.</p>"
+        "<p style='font-family:Verdana; font-size:9pt'>Premere Stampa per avviare la stampa "
+        "oppure Annulla per annullare l'operazione.</p>"));
+
+    setTabOrder(btnStampa, btnAnnulla);
+    btnStampa->setFocus();
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaScheda::btnStampaClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaScheda::btnAnnullaClick);
+}
+
+void TfrmStampaScheda::paintEvent(QPaintEvent *) {
+    DialogParts::paintBackground(this);
+}
+
+void TfrmStampaScheda::keyPressEvent(QKeyEvent *event) {
+    if (!DialogParts::enterPressesFocusedButton(this, event))
+        QDialog::keyPressEvent(event);
+}
+
+void TfrmStampaScheda::btnStampaClick() {
+    repScheda_.page(0).setPortrait();
+    repScheda_.memo("txtNome").setText(Formats::trim(workspace_->diaryName()));
+    const auto &names = workspaceFields();
+    for (int f = 0; f < kFieldCount; ++f)
+        repScheda_.memo(QString::fromLatin1(names[f].name))
+            .setText(printed(f, Formats::trim(workspace_->field(f)->text())));
+    repScheda_.prepare();
+    printReport(repScheda_, this);
+    // Closes whether the print dialog was confirmed or cancelled.
+    accept();
+}
+
+void TfrmStampaScheda::btnAnnullaClick() {
+    reject();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// The summary entries of a diary in file order. Kept as one Windows-1252 buffer
+// with offsets, not one string object per card, so a diary of 100,000 cards
+// costs a little over one byte a character and searching scans plain memory.
+class SummaryList {
+public:
+    void clear();
+    int size() const { return static_cast<int>(offsets_.size()) - 1; }
+    bool isEmpty() const { return size() == 0; }
+    QByteArrayView bytes(int i) const;
+    QString text(int i) const;
+    void append(QByteArrayView entry);
+
+    // Lists every card with a name, in file order; a missing file is created
+    // empty. On a read failure the entries read so far stay and false is returned.
+    bool load(const QString &diaryPath);
+
+    // The first entry, in the order the search steps through them, that holds
+    // key as a contiguous substring with the letters A to Z folded to lower case
+    // on both sides (nothing else folded). The order starts at start, or just
+    // after it when testStart is false, and wraps round once. -1 when none.
+    int find(QStringView key, int start, bool testStart) const;
+
+    // The key as the search compares it: A to Z lower-cased, nothing else.
+    static QString foldKey(QStringView typed);
+
+private:
+    QByteArray buf_;
+    std::vector<qsizetype> offsets_{0};
+};
