@@ -2,6 +2,7 @@
 
 #include "app/Avvio.h"
 #include "diaries/ApriArchivio.h"
+#include "diaries/CreaArchivio.h"
 #include "workspace/Diario.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ AppWindows &App::windows() {
 QWidget *App::createWindows() {
     AppWindows &w = windows();
     w.frmAvvio = new TfrmAvvio;
+    w.frmCreaArchivio = new TfrmCreaArchivio;
     w.frmApriArchivio = new TfrmApriArchivio;
     w.frmDiario = new TfrmDiario;
     return w.frmAvvio;
@@ -31,6 +33,7 @@ void App::destroyWindows() {
     AppWindows &w = windows();
     delete w.frmDiario;
     delete w.frmApriArchivio;
+    delete w.frmCreaArchivio;
     delete w.frmAvvio;
     w = AppWindows{};
 }
