@@ -1,5 +1,6 @@
 # Password store, cipher, login and change-password windows.
 nutrevo_core_test(tst_crypt)
+nutrevo_gui_test(tst_password)
 
 # The install step writes the store once and never resets a changed one.
 add_test(NAME install_keeps_store
