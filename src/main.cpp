@@ -6,7 +6,7 @@
 int main(int argc, char *argv[]) {
     NutrevoApplication app(argc, argv);
     QWidget *first = App::createWindows();
-    first->showMaximized();
+    App::show(first);
     const int rc = app.exec();
     App::destroyWindows();
     return rc;

@@ -1,7 +1,10 @@
 #include "app/AppWindows.h"
 
+#include "access/CambiaPassword.h"
+#include "access/Password.h"
 #include "app/Avvio.h"
 #include "diaries/ApriArchivio.h"
+#include "diaries/CreaArchivio.h"
 #include "workspace/Diario.h"
 
 #include <QCoreApplication>
@@ -21,22 +24,36 @@ AppWindows &App::windows() {
 
 QWidget *App::createWindows() {
     AppWindows &w = windows();
+    w.frmPassword = new TfrmPassword;
     w.frmAvvio = new TfrmAvvio;
+    w.frmCambiaPassword = new TfrmCambiaPassword;
+    w.frmCreaArchivio = new TfrmCreaArchivio;
     w.frmApriArchivio = new TfrmApriArchivio;
     w.frmDiario = new TfrmDiario;
-    return w.frmAvvio;
+    return w.frmPassword;
 }
 
 void App::destroyWindows() {
     AppWindows &w = windows();
     delete w.frmDiario;
     delete w.frmApriArchivio;
+    delete w.frmCreaArchivio;
+    delete w.frmCambiaPassword;
     delete w.frmAvvio;
+    delete w.frmPassword;
     w = AppWindows{};
 }
 
+void App::show(QWidget *window) {
+    // The password windows are fixed-size dialogs; the others fill the screen.
+    if (window->minimumSize() == window->maximumSize())
+        window->show();
+    else
+        window->showMaximized();
+}
+
 void App::handOver(QWidget *from, QWidget *to) {
-    to->showMaximized();
+    show(to);
     to->raise();
     to->activateWindow();
     from->hide();

@@ -26,6 +26,8 @@ AppWindows &windows();
 // Creates the six windows in order; returns the one to show at start.
 QWidget *createWindows();
 void destroyWindows();
+// Shows a long-lived window in its own way: maximised, or as a fixed dialog.
+void show(QWidget *window);
 // A window that hands over shows the next one first, then hides itself.
 void handOver(QWidget *from, QWidget *to);
 // Ends the program. Tests replace it to see that it was asked for.

@@ -2,6 +2,7 @@
 
 #include "app/AppWindows.h"
 #include "diaries/ApriArchivio.h"
+#include "diaries/CreaArchivio.h"
 #include "Settings.h"
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
@@ -87,7 +88,9 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent) {
     connect(sito, &QAbstractButton::clicked, this, &TfrmAvvio::imgSitoClick);
 }
 
-void TfrmAvvio::imgCreaClick() {}
+void TfrmAvvio::imgCreaClick() {
+    App::handOver(this, App::windows().frmCreaArchivio);
+}
 
 void TfrmAvvio::imgApriClick() {
     App::handOver(this, App::windows().frmApriArchivio);

@@ -2,6 +2,7 @@
 
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
+#include "diaries/DiaryFiles.h"
 #include "diaries/DiaryList.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
@@ -76,6 +77,7 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     auto *elimina = new ClickablePicture(":/icons/elimina.svg", "Elimina il diario selezionato", pan);
     elimina->setObjectName("btnElimina");
     elimina->setGeometry(750, 488, 40, 40);
+    connect(elimina, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnEliminaClick);
 
     lblFile = hidden(pan, "lblFile", QString());
     lblMemory = hidden(pan, "lblMemory", kAvvio);
@@ -129,6 +131,36 @@ void TfrmApriArchivio::btnApriClick() {
 }
 
 void TfrmApriArchivio::btnAnnullaClick() { close(); }
+
+void TfrmApriArchivio::btnEliminaClick() {
+    if (lstFiles->count() == 0) {
+        Msg::warning(this, "Attenzione: l'elenco non contiene nessun diario.");
+        return;
+    }
+    if (!lstFiles->currentItem() || !lstFiles->currentItem()->isSelected()) {
+        Msg::warning(this, "Attenzione: selezionare dall'elenco il diario da eliminare prima di "
+                           "premere il pulsante del cestino.");
+        return;
+    }
+    if (!Msg::confirm(this, QString::fromUtf8("Si sta per eliminare il diario selezionato. Si "
+                                              "ricorda che il file eliminato non potrà essere "
+                                              "recuperato.\r\n\r\nSi conferma "
+                                              "l'eliminazione dell'archivio?")))
+        return;
+    // The listed name as it is: trimming it could name another file.
+    const QString name = lstFiles->currentItem()->text();
+    lblFile->setText(ProgramFolder::path() + name);
+    // Only the diary file goes; its subject data file stays.
+    if (DiaryFiles::removeListed(ProgramFolder::path(), name))
+        Msg::information(this, QString::fromUtf8("Il diario è stato eliminato con successo."));
+    else
+        Msg::warning(this, QString::fromUtf8("Attenzione: non è stato possibile eliminare il "
+                                             "diario selezionato.\r\n\r\nAccertarsi di "
+                                             "possedere i privilegi di scrittura nella cartella "
+                                             "di installazione del programma."));
+    listDiaries();
+    lblFile->clear();
+}
 
 void TfrmApriArchivio::imgGuidaClick() {}
 

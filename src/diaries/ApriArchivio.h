@@ -14,6 +14,7 @@ public:
 
     void btnApriClick();
     void btnAnnullaClick();
+    void btnEliminaClick();
     void imgGuidaClick();
     // Lists the diaries again (run by every showing).
     void listDiaries();

@@ -91,7 +91,9 @@ bool IniFile::save() const {
     if (!f.open(QIODevice::WriteOnly))
         return false;
     const QByteArray data = bytes();
-    if (f.write(data) != data.size())
+    // commit() does not see a short write of its buffer (a full disk): flush
+    // first, so a partial file is discarded instead of replacing the old one.
+    if (f.write(data) != data.size() || !f.flush())
         return false;
     return f.commit();
 }

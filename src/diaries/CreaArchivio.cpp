@@ -1,0 +1,180 @@
+#include "diaries/CreaArchivio.h"
+
+#include "app/AppWindows.h"
+#include "app/Avvio.h"
+#include "diaries/DiaryFiles.h"
+#include "storage/Formats.h"
+#include "storage/ProgramFolder.h"
+#include "ui/CentredPanel.h"
+#include "ui/ClickablePicture.h"
+#include "ui/FieldEvents.h"
+#include "ui/Look.h"
+#include "ui/MessageFunnel.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSvgWidget>
+
+namespace {
+const QString kNoName =
+    QString::fromUtf8("Attenzione: per creare il nuovo diario è necessario indicare il suo nome.");
+const QString kNotPlain = QString::fromUtf8(
+    "Attenzione: il nome del diario non può contenere i caratteri \\ / : * ? \" < > né "
+    "caratteri di controllo, e non può essere formato da soli punti.\r\n\r\nInserire un "
+    "nome diverso.");
+const QString kUsed = QString::fromUtf8(
+    "Attenzione: il nome del diario indicato è già stato utilizzato in precedenza.\r\n\r\n"
+    "Inserire un nome diverso oppure, se si desidera aprire un diario già creato, premere il "
+    "pulsante Apri diario esistente.");
+const QString kCreated = QString::fromUtf8(
+    "Il file di archivio relativo al nuovo diario è stato creato con successo.\r\n\r\n"
+    "E' ora possibile visualizzarlo nell'elenco dei diari esistenti.");
+
+constexpr int kMaxName = 250;
+
+QWidget *box(QWidget *parent, const char *name, const QRect &place, const QString &style) {
+    auto *w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(place);
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(QString::fromLatin1(name), style));
+    return w;
+}
+
+void decoration(QWidget *parent, const char *name, const QString &svg, const QRect &place) {
+    auto *w = new QSvgWidget(svg, parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(place);
+}
+} // namespace
+
+TfrmCreaArchivio::TfrmCreaArchivio(QWidget *parent) : QWidget(parent) {
+    setObjectName("frmCreaArchivio");
+    setWindowTitle(" Nutrevo - Creazione nuovo diario");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Look::kMediumBlue);
+    setPalette(pal);
+
+    QWidget *pan = makeCentredPanel(this, QSize(820, 520));
+    const QString white = QStringLiteral("background: white; border-radius: 12px;");
+    const QString band = QStringLiteral("background: #DCE9F5; border-radius: 8px;");
+    box(pan, "bkgSfondo01", {0, 0, 820, 520}, white);
+    box(pan, "bkgSfondo02", {20, 20, 780, 150}, band);
+    box(pan, "bkgSfondo03", {20, 190, 780, 200}, band);
+    box(pan, "bkgSfondo04", {20, 410, 780, 90}, band);
+    box(pan, "bkgSfondo05", {40, 300, 740, 4}, "background: #427AA8;");
+
+    auto *istruzioni = new QLabel(pan);
+    istruzioni->setObjectName("icoIstruzioni");
+    istruzioni->setGeometry(110, 28, 620, 136);
+    istruzioni->setWordWrap(true);
+    istruzioni->setText(QString::fromUtf8(
+        "<span style='font-family:Verdana; font-size:18pt; font-weight:bold; color:#427AA8'>"
+        "Creazione nuovo diario</span><br><span style='font-family:Verdana; font-size:10pt'>"
+        "1. Scrivere il nome del nuovo diario nel campo qui sotto e fare clic su Applica e "
+        "chiudi.<br>2. Il nome indicato comparirà nell'elenco mostrato da Apri diario "
+        "esistente.<br>3. Premere Annulla per uscire senza creare un diario.</span>"));
+    decoration(pan, "icoIcona02", ":/icons/crea.svg", {36, 44, 60, 60});
+    decoration(pan, "icoIcona04", ":/icons/apri.svg", {720, 320, 48, 48});
+    decoration(pan, "icoMano", ":/icons/mano.svg", {44, 232, 48, 48});
+
+    // Connected by the help.
+    auto *guida = new ClickablePicture(":/icons/guida.svg", "Guida", pan);
+    guida->setObjectName("imgGuida");
+    guida->setGeometry(752, 28, 40, 40);
+
+    auto *bkgFile = box(pan, "bkgFile", {104, 216, 640, 72},
+                        "border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:0, "
+                        "y2:1, stop:0 #427AA8, stop:1 white);");
+    txtFile = new QLineEdit(bkgFile);
+    txtFile->setObjectName("txtFile");
+    txtFile->setGeometry(12, 12, 616, 48);
+    txtFile->setFont(Look::font("Verdana", 16, true));
+    txtFile->setMaxLength(kMaxName);
+    txtFile->setAccessibleName("Nome del nuovo diario");
+    txtFileApplyStyleLookup();
+    FieldEvents::attach(txtFile, {[this](QKeyEvent *e) { return txtFileKeyDown(e); },
+                                  {},
+                                  [this] { txtFileEnter(); },
+                                  [this] { txtFileExit(); }});
+
+    lblFile = new QLabel(pan);
+    lblFile->setObjectName("lblFile");
+    lblFile->hide();
+
+    auto *applica = new ClickablePicture({}, "Applica e chiudi", pan, "APPLICA E CHIUDI");
+    applica->setObjectName("btnApplica");
+    applica->setGeometry(380, 436, 200, 40);
+    auto *annulla = new ClickablePicture({}, "Annulla", pan, "ANNULLA");
+    annulla->setObjectName("btnAnnulla");
+    annulla->setGeometry(596, 436, 190, 40);
+    for (ClickablePicture *b : {applica, annulla}) {
+        b->setBoxColor(Look::kMediumBlue);
+        b->setWordsColor(Qt::white);
+        b->setFont(Look::font("Verdana", 11, true));
+    }
+    connect(applica, &QAbstractButton::clicked, this, &TfrmCreaArchivio::btnApplicaClick);
+    connect(annulla, &QAbstractButton::clicked, this, &TfrmCreaArchivio::btnAnnullaClick);
+}
+
+void TfrmCreaArchivio::showEvent(QShowEvent *e) {
+    txtFile->clear();
+    txtFile->setFocus();
+    QWidget::showEvent(e);
+}
+
+void TfrmCreaArchivio::closeEvent(QCloseEvent *e) {
+    e->accept();
+    App::handOver(this, App::windows().frmAvvio);
+}
+
+void TfrmCreaArchivio::btnAnnullaClick() {
+    close();
+}
+
+void TfrmCreaArchivio::btnApplicaClick() {
+    lblFile->clear();
+    const QString name = Formats::trim(txtFile->text());
+    if (name.isEmpty()) {
+        Msg::warning(this, kNoName);
+        txtFile->setFocus();
+        return;
+    }
+    // A pasted "/" or ".." must not create or address a file outside the folder.
+    if (!DiaryFiles::isPlainName(name)) {
+        Msg::warning(this, kNotPlain);
+        txtFile->setFocus();
+        return;
+    }
+    lblFile->setText(ProgramFolder::path() + name + ".dia");
+    if (DiaryFiles::taken(lblFile->text())) {
+        Msg::warning(this, kUsed);
+        return;
+    }
+    // A failure here reaches the generic error report; the window stays as it is.
+    DiaryFiles::createEmpty(lblFile->text());
+    Msg::information(this, kCreated);
+    close();
+}
+
+bool TfrmCreaArchivio::txtFileKeyDown(QKeyEvent *e) {
+    const QString t = e->text();
+    return t.size() == 1 && DiaryFiles::refusedWhenTyped(t[0]);
+}
+
+void TfrmCreaArchivio::colourField(const char *background) {
+    txtFile->setStyleSheet(QStringLiteral("#txtFile { background: %1; border: 1px solid #87CEEB; }")
+                               .arg(QLatin1String(background)));
+}
+
+void TfrmCreaArchivio::txtFileApplyStyleLookup() {
+    colourField("#F0F8FF");
+}
+void TfrmCreaArchivio::txtFileEnter() {
+    colourField("#FFFF00");
+}
+void TfrmCreaArchivio::txtFileExit() {
+    colourField("#F0F8FF");
+}

@@ -1,0 +1,2 @@
+# Creating and deleting diaries.
+nutrevo_gui_test(tst_creaarchivio)
