@@ -2,6 +2,7 @@
 
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
+#include "export/ExpDiario.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "ui/CentredPanel.h"
@@ -393,6 +394,9 @@ void TfrmDiario::btnFocusClick() { fields_[Paziente]->setText(Formats::trim(fiel
 void TfrmDiario::cmdTrovaClick() {}
 void TfrmDiario::cmdStampaSchedaClick() {}
 void TfrmDiario::cmdStampaDiarioClick() {}
-void TfrmDiario::cmdExcelClick() {}
+void TfrmDiario::cmdExcelClick() {
+    TfrmExpDiario frmExpDiario(diaryPath(), this);
+    frmExpDiario.exec();
+}
 void TfrmDiario::cmdIMCClick() {}
 void TfrmDiario::cmdGuidaClick() {}
