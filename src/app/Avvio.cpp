@@ -3,6 +3,9 @@
 #include "app/AppWindows.h"
 #include "diaries/ApriArchivio.h"
 #include "diaries/CreaArchivio.h"
+#include "help/Info.h"
+#include "help/OpenURL.h"
+#include "help/Splash.h"
 #include "Settings.h"
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
@@ -97,9 +100,18 @@ void TfrmAvvio::imgApriClick() {
 }
 
 void TfrmAvvio::imgGuidaClick() {}
-void TfrmAvvio::imgInfoClick() {}
-void TfrmAvvio::imgCopyrightClick() {}
-void TfrmAvvio::imgSitoClick() {}
+
+void TfrmAvvio::imgInfoClick() {
+    TfrmInfo frmInfo(this);
+    frmInfo.exec();
+}
+
+void TfrmAvvio::imgCopyrightClick() {
+    TfrmSplash frmSplash(this);
+    frmSplash.exec();
+}
+
+void TfrmAvvio::imgSitoClick() { TMisc::Open(QString::fromUtf8(Settings::kMakerWeb)); }
 
 void TfrmAvvio::imgEsciClick() { App::terminate(); }
 

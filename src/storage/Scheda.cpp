@@ -34,10 +34,19 @@ static_assert(kFields.back().offset + kFields.back().width + 1 == Scheda::kSize)
 
 const std::array<Scheda::FieldInfo, Scheda::kFieldCount> &Scheda::fields() { return kFields; }
 
-QString Scheda::readField(const char *record, int field) {
+QByteArrayView Scheda::fieldBytes(const char *record, int field) {
     const FieldInfo &f = kFields[field];
-    const int len = qMin<int>(static_cast<unsigned char>(record[f.offset]), f.width);
-    return Formats::trim(Win1252::decode(QByteArrayView(record + f.offset + 1, len)));
+    const auto *b = reinterpret_cast<const unsigned char *>(record + f.offset + 1);
+    const unsigned char *e = b + qMin<int>(static_cast<unsigned char>(record[f.offset]), f.width);
+    while (b < e && *b <= 32)
+        ++b;
+    while (e > b && e[-1] <= 32)
+        --e;
+    return QByteArrayView(b, e - b);
+}
+
+QString Scheda::readField(const char *record, int field) {
+    return Win1252::decode(fieldBytes(record, field));
 }
 
 QByteArray TScheda::toBytes() const {

@@ -32,6 +32,9 @@ const std::array<FieldInfo, kFieldCount> &fields();
 // Reading rule: L bytes after the length byte (L above the width counts as the
 // width), decoded, trimmed at both ends.
 QString readField(const char *record, int field);
+// The same text as stored bytes, trimmed in place without decoding (bytes of
+// code 32 or below decode to the same codes, so trimming either gives one text).
+QByteArrayView fieldBytes(const char *record, int field);
 } // namespace Scheda
 
 struct TScheda {

@@ -1,6 +1,8 @@
 #include "ui/CentredPanel.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 QWidget *makeCentredPanel(QWidget *window, const QSize &size, const QString &name) {
@@ -11,4 +13,14 @@ QWidget *makeCentredPanel(QWidget *window, const QSize &size, const QString &nam
     panel->setFixedSize(size);
     outer->addWidget(panel, 0, 0, Qt::AlignCenter);
     return panel;
+}
+
+void centreOnScreen(QWidget *window) {
+    const QWidget *owner = window->parentWidget() ? window->parentWidget() : window;
+    QScreen *screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect r(QPoint(), window->size());
+    r.moveCenter(screen->availableGeometry().center());
+    window->move(r.topLeft());
 }

@@ -9,3 +9,6 @@ class QWidget;
 // size centred in them; this builds that panel.
 QWidget *makeCentredPanel(QWidget *window, const QSize &size,
                           const QString &name = QStringLiteral("panContainer"));
+
+// Places a window of fixed size in the middle of the screen its owner is on.
+void centreOnScreen(QWidget *window);

@@ -2,6 +2,7 @@
 
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
+#include "export/ExpDiario.h"
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
 #include "lists/StampaScheda.h"
@@ -409,6 +410,10 @@ void TfrmDiario::cmdStampaDiarioClick() {
     TfrmStampaDiario frm(this);
     frm.exec();
 }
-void TfrmDiario::cmdExcelClick() {}
+
+void TfrmDiario::cmdExcelClick() {
+    TfrmExpDiario frmExpDiario(diaryPath(), this);
+    frmExpDiario.exec();
+}
 void TfrmDiario::cmdIMCClick() {}
 void TfrmDiario::cmdGuidaClick() {}

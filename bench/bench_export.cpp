@@ -1,0 +1,139 @@
+// The export of a large diary: reading it into the grid, opening the window on
+// it and writing the spreadsheet, beside the time to read the same file raw.
+// peak_MB is the process's peak resident memory during the benchmark, which the
+// diary's size on disk (diary_MB) plus 100 MB must not exceed.
+#include "export/ExpDiario.h"
+#include "export/ExportGrid.h"
+#include "export/Spreadsheet.h"
+#include "storage/DiaryFile.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+constexpr qint64 kCards = 100000;
+
+// Every field filled to its width: the most text a diary of this size can hold.
+TScheda fullCard(qint64 k) {
+    TScheda s;
+    const QString words = QString::fromUtf8("pane e latte, caffè, più frutta; ");
+    for (int f = 0; f < Scheda::kFieldCount; ++f) {
+        QString t = QString::number(k) + ' ';
+        while (t.size() < Scheda::fields()[f].width)
+            t += words;
+        s[f] = t.left(Scheda::fields()[f].width);
+    }
+    return s;
+}
+
+const QTemporaryDir &folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString diary() {
+    const QString path = folder().filePath("grande.dia");
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        for (qint64 k = 0; k < kCards; ++k)
+            f.write(fullCard(k).toBytes());
+    }
+    return path;
+}
+
+double statusMB(const char *key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(line.find(':') + 1)) / 1024.0;
+    return 0;
+}
+
+// Starts a fresh peak for the benchmark that follows.
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void report(benchmark::State &st) {
+    st.counters["diary_MB"] = QFileInfo(diary()).size() / 1048576.0;
+    st.counters["peak_MB"] = statusMB("VmHWM");
+    st.SetBytesProcessed(st.iterations() * QFileInfo(diary()).size());
+}
+
+void BM_ReadRaw(benchmark::State &st) {
+    const QString path = diary();
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    resetPeak();
+    for (auto _ : st) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        qint64 total = 0;
+        for (qint64 n; (n = f.read(block.data(), block.size())) > 0;)
+            total += n;
+        benchmark::DoNotOptimize(total);
+    }
+    report(st);
+}
+
+void BM_GridLoad(benchmark::State &st) {
+    const QString path = diary();
+    resetPeak();
+    for (auto _ : st) {
+        ExportGrid grid;
+        grid.load(path);
+        benchmark::DoNotOptimize(grid.rowCount());
+    }
+    report(st);
+}
+
+// What the user waits for between the click and a usable window: creation,
+// filling and the first paint of the grid.
+void BM_WindowOpen(benchmark::State &st) {
+    const QString path = diary();
+    resetPeak();
+    for (auto _ : st) {
+        TfrmExpDiario w(path);
+        w.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(w.grab());
+    }
+    report(st);
+}
+
+void BM_Export(benchmark::State &st) {
+    const QString path = diary();
+    const QString out = folder().filePath("Diario_Alimentare.xls");
+    resetPeak();
+    ExportGrid grid;
+    grid.load(path);
+    for (auto _ : st)
+        benchmark::DoNotOptimize(Spreadsheet::write(out, grid));
+    report(st);
+    st.counters["xls_MB"] = QFileInfo(out).size() / 1048576.0;
+}
+} // namespace
+
+BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    diary(); // made once, outside every measurement
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+class LinkLabel;
+
+// The credits window: who made the program and its artwork, and the maker's web
+// site as a link.
+class TfrmSplash : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSplash(QWidget *parent = nullptr);
+
+    // The maker's web address as the link shows it: without its scheme.
+    static QString shownAddress();
+
+    void btnChiudiClick();
+    void lnkWebClick();
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    LinkLabel *lnkWeb;
+};
