@@ -2,6 +2,7 @@
 
 #include "app/AppWindows.h"
 #include "diaries/ApriArchivio.h"
+#include "help/Guida.h"
 #include "Settings.h"
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
@@ -93,7 +94,7 @@ void TfrmAvvio::imgApriClick() {
     App::handOver(this, App::windows().frmApriArchivio);
 }
 
-void TfrmAvvio::imgGuidaClick() {}
+void TfrmAvvio::imgGuidaClick() { showHelp(this, HelpTopic::Start); }
 void TfrmAvvio::imgInfoClick() {}
 void TfrmAvvio::imgCopyrightClick() {}
 void TfrmAvvio::imgSitoClick() {}

@@ -3,6 +3,7 @@
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
 #include "diaries/DiaryList.h"
+#include "help/Guida.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "ui/CentredPanel.h"
@@ -130,7 +131,7 @@ void TfrmApriArchivio::btnApriClick() {
 
 void TfrmApriArchivio::btnAnnullaClick() { close(); }
 
-void TfrmApriArchivio::imgGuidaClick() {}
+void TfrmApriArchivio::imgGuidaClick() { showHelp(this, HelpTopic::Diaries); }
 
 void TfrmApriArchivio::closeEvent(QCloseEvent *e) {
     // The window only hides; the hand-off below decides what is shown next.

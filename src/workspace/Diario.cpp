@@ -2,6 +2,7 @@
 
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
+#include "help/Guida.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "ui/CentredPanel.h"
@@ -395,4 +396,4 @@ void TfrmDiario::cmdStampaSchedaClick() {}
 void TfrmDiario::cmdStampaDiarioClick() {}
 void TfrmDiario::cmdExcelClick() {}
 void TfrmDiario::cmdIMCClick() {}
-void TfrmDiario::cmdGuidaClick() {}
+void TfrmDiario::cmdGuidaClick() { showHelp(this, HelpTopic::Diaries); }
