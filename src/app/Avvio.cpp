@@ -3,6 +3,7 @@
 #include "app/AppWindows.h"
 #include "diaries/ApriArchivio.h"
 #include "diaries/CreaArchivio.h"
+#include "help/Guida.h"
 #include "help/Info.h"
 #include "help/OpenURL.h"
 #include "help/Splash.h"
@@ -99,7 +100,7 @@ void TfrmAvvio::imgApriClick() {
     App::handOver(this, App::windows().frmApriArchivio);
 }
 
-void TfrmAvvio::imgGuidaClick() {}
+void TfrmAvvio::imgGuidaClick() { showHelp(this, HelpTopic::Start); }
 
 void TfrmAvvio::imgInfoClick() {
     TfrmInfo frmInfo(this);

@@ -4,6 +4,7 @@
 #include "app/Avvio.h"
 #include "diaries/DiaryFiles.h"
 #include "diaries/DiaryList.h"
+#include "help/Guida.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "ui/CentredPanel.h"
@@ -162,7 +163,7 @@ void TfrmApriArchivio::btnEliminaClick() {
     lblFile->clear();
 }
 
-void TfrmApriArchivio::imgGuidaClick() {}
+void TfrmApriArchivio::imgGuidaClick() { showHelp(this, HelpTopic::Diaries); }
 
 void TfrmApriArchivio::closeEvent(QCloseEvent *e) {
     // The window only hides; the hand-off below decides what is shown next.

@@ -3,6 +3,7 @@
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
 #include "diaries/DiaryFiles.h"
+#include "help/Guida.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "ui/CentredPanel.h"
@@ -80,10 +81,10 @@ TfrmCreaArchivio::TfrmCreaArchivio(QWidget *parent) : QWidget(parent) {
     decoration(pan, "icoIcona04", ":/icons/apri.svg", {720, 320, 48, 48});
     decoration(pan, "icoMano", ":/icons/mano.svg", {44, 232, 48, 48});
 
-    // Connected by the help.
     auto *guida = new ClickablePicture(":/icons/guida.svg", "Guida", pan);
     guida->setObjectName("imgGuida");
     guida->setGeometry(752, 28, 40, 40);
+    connect(guida, &QAbstractButton::clicked, this, &TfrmCreaArchivio::imgGuidaClick);
 
     auto *bkgFile = box(pan, "bkgFile", {104, 216, 640, 72},
                         "border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:0, "
@@ -178,3 +179,5 @@ void TfrmCreaArchivio::txtFileEnter() {
 void TfrmCreaArchivio::txtFileExit() {
     colourField("#F0F8FF");
 }
+
+void TfrmCreaArchivio::imgGuidaClick() { showHelp(this, HelpTopic::Diaries); }

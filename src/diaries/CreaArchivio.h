@@ -15,6 +15,7 @@ public:
 
     void btnApplicaClick();
     void btnAnnullaClick();
+    void imgGuidaClick();
     // True when the key was refused.
     bool txtFileKeyDown(QKeyEvent *e);
     void txtFileApplyStyleLookup();

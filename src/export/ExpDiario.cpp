@@ -2,6 +2,7 @@
 
 #include "export/ExportGrid.h"
 #include "export/Spreadsheet.h"
+#include "help/Guida.h"
 #include "help/OpenURL.h"
 #include "storage/ProgramFolder.h"
 #include "ui/CentredPanel.h"
@@ -122,8 +123,9 @@ TfrmExpDiario::TfrmExpDiario(const QString &diaryPath, QWidget *parent)
     connect(command("cmdEsporta", ":/icons/excel.svg", kHintEsporta, 690,
                     &TfrmExpDiario::cmdEsportaMouseMove),
             &QAbstractButton::clicked, this, &TfrmExpDiario::cmdEsportaClick);
-    // Its click belongs to the help window.
-    command("cmdGuida", ":/icons/guida.svg", kHintGuida, 746, &TfrmExpDiario::cmdGuidaMouseMove);
+    connect(command("cmdGuida", ":/icons/guida.svg", kHintGuida, 746,
+                    &TfrmExpDiario::cmdGuidaMouseMove),
+            &QAbstractButton::clicked, this, &TfrmExpDiario::cmdGuidaClick);
     connect(
         command("cmdEsci", ":/icons/esci.svg", kHintEsci, 802, &TfrmExpDiario::cmdEsciMouseMove),
         &QAbstractButton::clicked, this, &TfrmExpDiario::cmdEsciClick);
@@ -189,6 +191,8 @@ void TfrmExpDiario::cmdEsciClick() {
 void TfrmExpDiario::cmdEsportaMouseMove() {
     panInfo->setText(kHintEsporta);
 }
+void TfrmExpDiario::cmdGuidaClick() { showHelp(this, HelpTopic::Export); }
+
 void TfrmExpDiario::cmdGuidaMouseMove() {
     panInfo->setText(kHintGuida);
 }

@@ -16,6 +16,7 @@ public:
 
     void cmdEsportaClick();
     void cmdEsciClick();
+    void cmdGuidaClick();
     void cmdEsportaMouseMove();
     void cmdGuidaMouseMove();
     void cmdEsciMouseMove();

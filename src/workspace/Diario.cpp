@@ -3,6 +3,7 @@
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
 #include "export/ExpDiario.h"
+#include "help/Guida.h"
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
 #include "lists/StampaScheda.h"
@@ -416,4 +417,4 @@ void TfrmDiario::cmdExcelClick() {
     frmExpDiario.exec();
 }
 void TfrmDiario::cmdIMCClick() {}
-void TfrmDiario::cmdGuidaClick() {}
+void TfrmDiario::cmdGuidaClick() { showHelp(this, HelpTopic::Diaries); }

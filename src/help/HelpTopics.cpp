@@ -1,0 +1,146 @@
+#include "help/HelpTopics.h"
+
+#include "Settings.h"
+#include "storage/Formats.h"
+
+namespace {
+// Written once: the start topic repeats them unchanged.
+QStringList diaryParagraphs() {
+    return {
+        QStringLiteral(
+            "È possibile creare un numero illimitato di diari alimentari: nella schermata "
+            "iniziale fare clic su \"Crea nuovo diario\", digitare il nome completo del nuovo "
+            "diario nel campo di testo della finestra che si apre e confermare con il pulsante "
+            "posto in fondo alla finestra."),
+        QStringLiteral(
+            "Ogni nuovo diario è un file con estensione DIA, salvato nella cartella del "
+            "programma, e può contenere un numero illimitato di schede: una per ciascun giorno "
+            "in cui si registrano il peso corporeo, gli alimenti assunti e l'attività fisica "
+            "praticata."),
+        QStringLiteral(
+            "Si consiglia di assegnare a ogni diario un nome significativo, che contenga parole "
+            "chiave come il tipo di dieta seguita e il nome della persona che la segue, ad "
+            "esempio Dieta mediterranea - Mario Rossi."),
+        QStringLiteral(
+            "Dopo aver digitato il nome, premere \"Applica e chiudi\" per tornare alla "
+            "schermata iniziale; fare quindi clic su \"Apri diario esistente\" per visualizzare "
+            "l'elenco di tutti i diari, fare clic sul nome del diario e premere \"Apri "
+            "archivio\"."),
+        QStringLiteral(
+            "L'icona del cestino elimina il diario selezionato nell'elenco. Attenzione: un "
+            "diario eliminato non può più essere recuperato."),
+        QStringLiteral(
+            "Per inserire una nuova scheda premere \"Nuovo\", compilare i campi e archiviarla "
+            "con \"Salva\"; in ogni scheda vanno indicati il cognome e nome, il peso rilevato e "
+            "la data di rilevamento del peso."),
+        QStringLiteral(
+            "Ogni scheda contiene i dati personali del soggetto, il peso rilevato, la data di "
+            "rilevamento, il peso obiettivo, gli alimenti assunti a colazione, spuntino, "
+            "pranzo, merenda e cena, le proteine, i grassi e i carboidrati di ciascun pasto con "
+            "le relative chilocalorie, il totale delle chilocalorie, l'attività fisica "
+            "praticata e le note; al salvataggio il programma calcola il totale delle "
+            "chilocalorie e la differenza fra il peso rilevato e il peso obiettivo."),
+        QStringLiteral(
+            "I dati personali del soggetto vengono memorizzati automaticamente alla chiusura "
+            "della schermata di lavoro, così da non doverli digitare di nuovo a ogni scheda, e "
+            "possono essere modificati in qualsiasi momento."),
+        QStringLiteral(
+            "Il pulsante \"I.M.C.\" calcola l'Indice di Massa Corporea in base al peso in kg, "
+            "alla statura in cm e al sesso, e indica se il peso è nella norma oppure se la "
+            "persona è sottopeso, sovrappeso od obesa."),
+        QStringLiteral(
+            "Il pulsante \"Trova\", con l'icona della lente d'ingrandimento, cerca le schede in "
+            "archivio; con un doppio clic su una voce dell'elenco la scheda corrispondente "
+            "viene richiamata nella schermata di lavoro."),
+        QStringLiteral(
+            "Per modificare una scheda già archiviata, richiamarla nella schermata di lavoro "
+            "con la ricerca oppure con le frecce per la scheda precedente, successiva, prima e "
+            "ultima, apportare le modifiche e premere \"Salva\"."),
+        QStringLiteral(
+            "Appositi pulsanti permettono di stampare la singola scheda giornaliera oppure "
+            "l'elenco riepilogativo dei dati di tutte le schede del diario."),
+        QStringLiteral(
+            "Il diario può essere esportato in un file di foglio elettronico, per condividerlo "
+            "con chi non possiede il programma: il file si apre con qualsiasi applicazione in "
+            "grado di leggere i file XLS, come Open Office, Libre Office e Microsoft Office."),
+    };
+}
+
+QStringList startParagraphs() {
+    const QString password = Formats::trim(QString::fromUtf8(Settings::kInitialPassword));
+    return QStringList{QStringLiteral(
+               "Nutrevo è il software pensato per chi segue una dieta: permette di tenere uno o "
+               "più diari alimentari, per sé o per altre persone, registrando ogni giorno il "
+               "peso corporeo e le calorie di ciascun pasto con tutti gli alimenti assunti. "
+               "Così si segue giorno per giorno l'effetto della dieta prescritta rispetto al "
+               "peso obiettivo, si verifica se le calorie assunte e l'attività fisica "
+               "praticata sono adeguate e si può stampare il diario in qualsiasi momento per "
+               "mostrarlo al proprio specialista.")} +
+           diaryParagraphs() +
+           QStringList{
+               QStringLiteral(
+                   "Il programma può essere utilizzato anche in una rete locale, per condividere "
+                   "i diari fra più postazioni di lavoro, avviandolo da una cartella condivisa; "
+                   "si raccomanda di non modificare lo stesso diario da due postazioni nello "
+                   "stesso momento."),
+               QStringLiteral(
+                   "L'accesso al programma è protetto da una password, che si può cambiare in "
+                   "qualsiasi momento con il pulsante \"Cambia password\" della finestra di "
+                   "accesso. Per il primo accesso la password è \"%1\", da digitare senza le "
+                   "virgolette; si consiglia di cambiarla subito dopo.")
+                   .arg(password),
+               QStringLiteral(
+                   "Il programma funziona anche da una chiavetta USB: basta copiare la cartella "
+                   "del programma sulla chiavetta e avviare l'applicazione da lì. Copiare la "
+                   "cartella del programma su un dispositivo esterno è anche il modo più rapido "
+                   "per fare una copia di sicurezza di tutti i diari."),
+               QStringLiteral(
+                   "Nutrevo registra in ordine di tempo l'andamento di una dieta, così che uno "
+                   "specialista possa esaminarlo in qualsiasi momento, e si impara a usarlo in "
+                   "pochissimo tempo."),
+           };
+}
+
+QStringList exportParagraphs() {
+    return {
+        QStringLiteral(
+            "Il comando \"Esporta archivio\" esporta il diario alimentare in un file di foglio "
+            "elettronico, che si apre con qualsiasi software in grado di leggere i file XLS, "
+            "come Open Office, Libre Office e Microsoft Office."),
+        QStringLiteral(
+            "Nella finestra con la griglia dei dati fare clic sull'icona del foglio "
+            "elettronico: il programma scrive subito un file XLS con le schede del diario, che "
+            "si apre immediatamente se si risponde di sì alla domanda che segue."),
+        QStringLiteral(
+            "Il file aperto può quindi essere salvato sul disco rigido con un nome qualsiasi."),
+    };
+}
+} // namespace
+
+QString HelpTopics::title(HelpTopic topic) {
+    switch (topic) {
+    case HelpTopic::Start:
+        return QStringLiteral("Uno sguardo a Nutrevo");
+    case HelpTopic::Diaries:
+        return QStringLiteral("Gestione diari alimentari");
+    case HelpTopic::Export:
+        return QStringLiteral("Esportazione diario alimentare in Microsoft Excel");
+    }
+    return {};
+}
+
+QStringList HelpTopics::paragraphs(HelpTopic topic) {
+    switch (topic) {
+    case HelpTopic::Start:
+        return startParagraphs();
+    case HelpTopic::Diaries:
+        return diaryParagraphs();
+    case HelpTopic::Export:
+        return exportParagraphs();
+    }
+    return {};
+}
+
+QString HelpTopics::body(HelpTopic topic) {
+    return paragraphs(topic).join(QStringLiteral("\r\n\r\n"));
+}

@@ -1,0 +1,71 @@
+#include "help/HelpTopics.h"
+
+#include "Settings.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(HelpTopic)
+
+namespace {
+const QString kBreak = QStringLiteral("\r\n\r\n");
+}
+
+// The three help topics: their titles and the shape of their bodies.
+class TestHelpTopics : public QObject {
+    Q_OBJECT
+private slots:
+    void topics_data();
+    void topics();
+    void startTopicHoldsTheDiaryTopic();
+    void startTopicGivesInitialPassword();
+};
+
+void TestHelpTopics::topics_data() {
+    QTest::addColumn<HelpTopic>("topic");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("paragraphs");
+    QTest::newRow("start") << HelpTopic::Start << "Uno sguardo a Nutrevo" << 18;
+    QTest::newRow("diaries") << HelpTopic::Diaries << "Gestione diari alimentari" << 13;
+    QTest::newRow("export") << HelpTopic::Export
+                            << "Esportazione diario alimentare in Microsoft Excel" << 3;
+}
+
+void TestHelpTopics::topics() {
+    QFETCH(HelpTopic, topic);
+    QFETCH(QString, title);
+    QFETCH(int, paragraphs);
+    QCOMPARE(HelpTopics::title(topic), title);
+
+    const QStringList parts = HelpTopics::paragraphs(topic);
+    QCOMPARE(parts.size(), paragraphs);
+    for (const QString &p : parts) {
+        QVERIFY2(!p.isEmpty() && p == p.trimmed(), qPrintable(p));
+        QVERIFY2(!p.contains('\r') && !p.contains('\n'), qPrintable(p));
+    }
+
+    // One empty line between paragraphs, none at either end; the memo wraps.
+    const QString body = HelpTopics::body(topic);
+    QCOMPARE(body.count(kBreak), paragraphs - 1);
+    QCOMPARE(body.split(kBreak), parts);
+    QCOMPARE(body.front(), parts.first().front());
+    QCOMPARE(body.back(), QChar('.'));
+    QCOMPARE(body.count('\r'), 2 * (paragraphs - 1));
+    QCOMPARE(body.count('\n'), 2 * (paragraphs - 1));
+}
+
+void TestHelpTopics::startTopicHoldsTheDiaryTopic() {
+    const QStringList start = HelpTopics::paragraphs(HelpTopic::Start);
+    QCOMPARE(start.mid(1, 13), HelpTopics::paragraphs(HelpTopic::Diaries));
+    QVERIFY(HelpTopics::body(HelpTopic::Start)
+                .contains(kBreak + HelpTopics::body(HelpTopic::Diaries) + kBreak));
+}
+
+void TestHelpTopics::startTopicGivesInitialPassword() {
+    const QString p16 = HelpTopics::paragraphs(HelpTopic::Start).at(15);
+    QVERIFY2(p16.contains('"' + QString::fromUtf8(Settings::kInitialPassword) + '"'),
+             qPrintable(p16));
+    QVERIFY(p16.contains(QStringLiteral("senza le virgolette")));
+}
+
+QTEST_GUILESS_MAIN(TestHelpTopics)
+#include "tst_helptopics.moc"
