@@ -136,19 +136,19 @@ bool FieldRules::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool FieldRules::keyDown(int f, QKeyEvent *k) {
-    const WorkspaceField &spec = workspaceFields()[f];
+    const WorkspaceField &rule = workspaceFields()[f];
     const int key = k->key();
     // Tab and Shift+Tab belong to the window and its tab order.
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false;
-    if (spec.clears != kNone)
-        field(spec.clears)->clear();
+    if (rule.clears != kNone)
+        field(rule.clears)->clear();
     if (isEnter(key)) {
         // Tab's reason, so the next field comes with its text selected.
-        field(spec.enterTo)->setFocus(Qt::TabFocusReason);
+        field(rule.enterTo)->setFocus(Qt::TabFocusReason);
         return true;
     }
-    switch (spec.group) {
+    switch (rule.group) {
     case FieldGroup::Number:
         return !(isEditingKey(key) || isDigit(k->text()));
     case FieldGroup::Sex:
