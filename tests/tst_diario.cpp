@@ -200,7 +200,10 @@ void TestDiario::saveWritesEveryField() {
     const QByteArray bytes = Fixtures::readAll(path_);
     const TScheda stored = TScheda::fromBytes(bytes.constData() + 2166);
     for (int f = 0; f < Scheda::kFieldCount; ++f) {
-        const QString expected = QString("v%1").arg(f).left(Scheda::fields()[f].width);
+        // Save recomputes the two results; their inputs here are no numbers.
+        const QString expected = f == Scheda::Differenza || f == Scheda::TotKcal
+                                     ? QString()
+                                     : QString("v%1").arg(f).left(Scheda::fields()[f].width);
         QCOMPARE(stored[f], expected);
     }
     QCOMPARE(bytes.left(2166), Fixtures::card(1).toBytes());

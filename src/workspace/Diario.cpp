@@ -13,13 +13,22 @@
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "workspace/Calcoli.h"
+#include "workspace/Calendario.h"
+#include "workspace/DatiPersonali.h"
+#include "workspace/FieldRules.h"
+#include "workspace/Imc.h"
 #include "workspace/WorkspaceFields.h"
+#include "workspace/WorkspaceHints.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+
+#include <exception>
+#include <memory>
 
 using namespace Scheda;
 
@@ -93,12 +102,15 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     btnFocus->setFlat(true);
     btnFocus->setAccessibleName("Area di parcheggio");
     connect(btnFocus, &QPushButton::clicked, this, &TfrmDiario::btnFocusClick);
+
+    // Owned by the window; applies the field and hint rules to what was built above.
+    new FieldRules(this, panInfo);
 }
 
 ClickablePicture *TfrmDiario::command(QWidget *parent, const char *name, const QString &svg,
-                                      const QString &hint, const QRect &place,
-                                      void (TfrmDiario::*handler)(), const QString &words) {
-    auto *p = new ClickablePicture(svg, hint, parent, words);
+                                      const QRect &place, void (TfrmDiario::*handler)(),
+                                      const QString &words) {
+    auto *p = new ClickablePicture(svg, commandHint(name), parent, words);
     p->setObjectName(QString::fromLatin1(name));
     p->setGeometry(place);
     if (handler)
@@ -107,24 +119,22 @@ ClickablePicture *TfrmDiario::command(QWidget *parent, const char *name, const Q
 }
 
 void TfrmDiario::buildToolBar(QWidget *pan) {
+    // Backgrounds first, so every control lies above them.
+    box(pan, "shpContainer", pan->rect(), "background: transparent;");
+    box(pan, "shpSfondo01", {0, 0, kPanelWidth, 56}, "background: transparent;");
+
     box(pan, "shpPulsanti01", {0, 0, 104, 56}, kWhiteBox);
-    command(pan, "cmdEsci", ":/icons/chiudi.svg", "Chiudi il diario", {6, 6, 44, 44},
-            &TfrmDiario::cmdEsciClick);
-    command(pan, "cmdGuida", ":/icons/guida.svg", "Guida", {54, 6, 44, 44},
-            &TfrmDiario::cmdGuidaClick);
+    command(pan, "cmdEsci", ":/icons/chiudi.svg", {6, 6, 44, 44}, &TfrmDiario::cmdEsciClick);
+    command(pan, "cmdGuida", ":/icons/guida.svg", {54, 6, 44, 44}, &TfrmDiario::cmdGuidaClick);
 
     box(pan, "shpPulsanti02", {116, 0, 154, 56}, kWhiteBox);
-    command(pan, "cmdNuovo", ":/icons/nuovo.svg", "Nuova scheda", {122, 6, 44, 44},
-            &TfrmDiario::cmdNuovoClick);
-    command(pan, "cmdSalva", ":/icons/salva.svg", "Salva la scheda", {170, 6, 44, 44},
-            &TfrmDiario::cmdSalvaClick);
-    command(pan, "cmdTrova", ":/icons/trova.svg", "Cerca nel diario", {218, 6, 44, 44},
-            &TfrmDiario::cmdTrovaClick);
+    command(pan, "cmdNuovo", ":/icons/nuovo.svg", {122, 6, 44, 44}, &TfrmDiario::cmdNuovoClick);
+    command(pan, "cmdSalva", ":/icons/salva.svg", {170, 6, 44, 44}, &TfrmDiario::cmdSalvaClick);
+    command(pan, "cmdTrova", ":/icons/trova.svg", {218, 6, 44, 44}, &TfrmDiario::cmdTrovaClick);
 
     box(pan, "shpPulsanti03", {282, 0, 300, 56}, kWhiteBox);
-    command(pan, "cmdPrimo", ":/icons/primo.svg", "Prima scheda", {288, 6, 44, 44},
-            &TfrmDiario::cmdPrimoClick);
-    command(pan, "cmdIndietro", ":/icons/indietro.svg", "Scheda precedente", {336, 6, 44, 44},
+    command(pan, "cmdPrimo", ":/icons/primo.svg", {288, 6, 44, 44}, &TfrmDiario::cmdPrimoClick);
+    command(pan, "cmdIndietro", ":/icons/indietro.svg", {336, 6, 44, 44},
             &TfrmDiario::cmdIndietroClick);
     lblPosizione = new QLabel(pan);
     lblPosizione->setObjectName("lblPosizione");
@@ -132,22 +142,20 @@ void TfrmDiario::buildToolBar(QWidget *pan) {
     lblPosizione->setAlignment(Qt::AlignCenter);
     lblPosizione->setFont(Look::font("Verdana", 14, true));
     lblPosizione->setAccessibleName("Posizione della scheda");
-    command(pan, "cmdAvanti", ":/icons/avanti.svg", "Scheda successiva", {484, 6, 44, 44},
-            &TfrmDiario::cmdAvantiClick);
-    command(pan, "cmdUltimo", ":/icons/ultimo.svg", "Ultima scheda", {532, 6, 44, 44},
-            &TfrmDiario::cmdUltimoClick);
+    command(pan, "cmdAvanti", ":/icons/avanti.svg", {484, 6, 44, 44}, &TfrmDiario::cmdAvantiClick);
+    command(pan, "cmdUltimo", ":/icons/ultimo.svg", {532, 6, 44, 44}, &TfrmDiario::cmdUltimoClick);
 
-    box(pan, "shpPulsanti04", {594, 0, 360, 56}, kWhiteBox);
-    command(pan, "cmdStampaScheda", ":/icons/stampa.svg", "Stampa la scheda", {600, 6, 170, 44},
+    box(pan, "shpPulsanti04", {594, 0, 182, 56}, kWhiteBox);
+    command(pan, "cmdStampaScheda", ":/icons/stampa.svg", {600, 6, 170, 44},
             &TfrmDiario::cmdStampaSchedaClick, "Stampa scheda");
-    command(pan, "cmdStampaDiario", ":/icons/stampa.svg", "Stampa il diario", {778, 6, 170, 44},
+    box(pan, "shpPulsanti05", {788, 0, 182, 56}, kWhiteBox);
+    command(pan, "cmdStampaDiario", ":/icons/stampa.svg", {794, 6, 170, 44},
             &TfrmDiario::cmdStampaDiarioClick, "Stampa diario");
 
-    box(pan, "shpPulsanti05", {966, 0, 104, 56}, kWhiteBox);
-    command(pan, "cmdIMC", ":/icons/imc.svg", "Indice di massa corporea", {972, 6, 44, 44},
-            &TfrmDiario::cmdIMCClick);
-    command(pan, "cmdExcel", ":/icons/excel.svg", "Esporta in Excel", {1020, 6, 44, 44},
-            &TfrmDiario::cmdExcelClick);
+    box(pan, "shpPulsanti06", {982, 0, 56, 56}, kWhiteBox);
+    command(pan, "cmdIMC", ":/icons/imc.svg", {988, 6, 44, 44}, &TfrmDiario::cmdIMCClick);
+    box(pan, "shpPulsanti07", {1050, 0, 56, 56}, kWhiteBox);
+    command(pan, "cmdExcel", ":/icons/excel.svg", {1056, 6, 44, 44}, &TfrmDiario::cmdExcelClick);
 }
 
 void TfrmDiario::buildFields(QWidget *pan) {
@@ -178,8 +186,8 @@ void TfrmDiario::buildFields(QWidget *pan) {
     makeField(Paziente, sogg, {56, 6, 340, 20}, {56, 28, 340, 34});
     makeField(Sesso, sogg, {408, 6, 70, 20}, {408, 28, 60, 34});
     makeField(DataNasc, sogg, {480, 6, 170, 20}, {480, 28, 140, 34});
-    command(sogg, "impDataNasc", ":/icons/calendario.svg", "Seleziona la data di nascita",
-            {624, 28, 34, 34}, nullptr);
+    command(sogg, "impDataNasc", ":/icons/calendario.svg", {624, 28, 34, 34},
+            &TfrmDiario::impDataNascClick);
     makeField(Statura, sogg, {672, 6, 130, 20}, {672, 28, 110, 34});
     makeField(Recapito, sogg, {796, 6, 390, 20}, {796, 28, 392, 34});
 
@@ -194,9 +202,8 @@ void TfrmDiario::buildFields(QWidget *pan) {
     icon(peso, "icoKg02", {}, {584, 28, 30, 40})->setText("kg");
     makeField(Differenza, peso, {660, 6, 160, 20}, {660, 28, 150, 40});
     icon(peso, "icoKg03", {}, {814, 28, 30, 40})->setText("kg");
-    command(peso, "btnCalcolaDiff", ":/icons/calcola.svg", "Calcola la differenza di peso",
-            {860, 28, 150, 40}, nullptr, "Calcola");
-    fields_[Differenza]->setStyleSheet("color: brown;");
+    command(peso, "btnCalcolaDiff", ":/icons/calcola.svg", {860, 28, 150, 40},
+            &TfrmDiario::btnCalcolaDiffClick, "Calcola");
 
     // Meals panel: one row per meal, foods then the four nutrient columns.
     auto *pasti = box(pan, "panPasti", {0, 276, kPanelWidth, 384}, kRowBox);
@@ -215,10 +222,9 @@ void TfrmDiario::buildFields(QWidget *pan) {
         makeField(ColKcal + m, pasti, {998, y, 120, 20}, {998, y + 20, 120, 34});
     }
     box(pasti, "linSepara_G1", {52, 320, 1136, 2}, "background: #427AA8;");
-    command(pasti, "btnCalcolaTotKcal_G1", ":/icons/calcola.svg", "Calcola il totale delle kcal",
-            {640, 332, 250, 40}, nullptr, "Calcola totale kcal");
+    command(pasti, "btnCalcolaTotKcal_G1", ":/icons/calcola.svg", {640, 332, 250, 40},
+            &TfrmDiario::btnCalcolaTotKcal_G1Click, "Calcola totale kcal");
     makeField(TotKcal, pasti, {900, 326, 100, 20}, {998, 332, 190, 40});
-    fields_[TotKcal]->setStyleSheet("color: brown;");
 
     // Activity and notes row.
     auto *note = box(pan, "shpSfondo04", {0, 666, kPanelWidth, 118}, kRowBox);
@@ -259,13 +265,34 @@ void TfrmDiario::showCard(const TScheda &card, qint64 position) {
 
 void TfrmDiario::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
+        loadSubject();
         newCard();
+    }
 }
 
 void TfrmDiario::closeEvent(QCloseEvent *e) {
     e->accept();
+    // A store that fails is reported, and the user still leaves the workspace.
+    try {
+        storeSubject();
+    } catch (const std::exception &x) {
+        Msg::error(this, QString::fromUtf8(x.what()));
+    }
     App::handOver(this, App::windows().frmAvvio);
+}
+
+void TfrmDiario::loadSubject() {
+    const DatiPersonali::Values v = DatiPersonali::load(Formats::trim(lblFileIni->text()));
+    for (std::size_t i = 0; i < v.size(); ++i)
+        fields_[DatiPersonali::keys()[i].field]->setText(v[i]);
+}
+
+void TfrmDiario::storeSubject() {
+    DatiPersonali::Values v;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = fields_[DatiPersonali::keys()[i].field]->text();
+    DatiPersonali::store(Formats::trim(lblFileIni->text()), v);
 }
 
 void TfrmDiario::newCard() {
@@ -363,6 +390,9 @@ void TfrmDiario::cmdIndietroClick() {
 void TfrmDiario::cmdSalvaClick() {
     // Leaving the field being edited runs its leave handling first.
     btnFocus->setFocus();
+    // Every saved card carries the values computed from its own fields.
+    btnCalcolaDiffClick();
+    btnCalcolaTotKcal_G1Click();
     if (Formats::trim(fields_[Paziente]->text()).isEmpty()) {
         Msg::warning(this, "Attenzione: per salvare la scheda è necessario indicare il cognome "
                            "e nome.");
@@ -393,6 +423,35 @@ void TfrmDiario::cmdSalvaClick() {
 
 void TfrmDiario::cmdEsciClick() { close(); }
 
+void TfrmDiario::btnCalcolaDiffClick() {
+    btnFocus->setFocus();
+    for (int f : {Peso, Obiettivo})
+        if (Formats::trim(fields_[f]->text()).isEmpty())
+            fields_[f]->setText("0");
+    fields_[Differenza]->setText(
+        Calcoli::differenza(fields_[Peso]->text(), fields_[Obiettivo]->text()));
+}
+
+void TfrmDiario::btnCalcolaTotKcal_G1Click() {
+    btnFocus->setFocus();
+    std::array<QString, 5> kcal;
+    for (int m = 0; m < 5; ++m) {
+        QLineEdit *f = fields_[ColKcal + m];
+        if (Formats::trim(f->text()).isEmpty())
+            f->setText("0");
+        kcal[m] = f->text();
+    }
+    fields_[TotKcal]->setText(Calcoli::totaleKcal(kcal));
+}
+
+void TfrmDiario::impDataNascClick() { openCalendar(QStringLiteral("diari_datanasc")); }
+
+void TfrmDiario::openCalendar(const QString &mode) {
+    const auto cal = std::make_unique<TfrmCalendario>(this);
+    cal->setMemory(mode);
+    cal->exec();
+}
+
 void TfrmDiario::btnFocusClick() { fields_[Paziente]->setText(Formats::trim(fields_[Paziente]->text())); }
 
 // The search and print windows are made for each use, owned by the workspace
@@ -416,5 +475,11 @@ void TfrmDiario::cmdExcelClick() {
     TfrmExpDiario frmExpDiario(diaryPath(), this);
     frmExpDiario.exec();
 }
-void TfrmDiario::cmdIMCClick() {}
+
+void TfrmDiario::cmdIMCClick() {
+    TfrmImc imc(this);
+    imc.setValues(Formats::trim(fields_[Peso]->text()), Formats::trim(fields_[Statura]->text()));
+    imc.exec();
+}
+
 void TfrmDiario::cmdGuidaClick() { showHelp(this, HelpTopic::Diaries); }

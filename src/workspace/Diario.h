@@ -49,6 +49,13 @@ public:
     void cmdIMCClick();
     void cmdGuidaClick();
     void btnFocusClick();
+    void btnCalcolaDiffClick();
+    void btnCalcolaTotKcal_G1Click();
+    void impDataNascClick();
+
+    // Opens the calendar with its mode word ("diari_datanasc", "diario_data");
+    // it writes the chosen date into the field of that word.
+    void openCalendar(const QString &mode);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -58,15 +65,18 @@ protected:
 private:
     void buildToolBar(QWidget *pan);
     void buildFields(QWidget *pan);
+    // A command picture with its hint from the hint table.
     ClickablePicture *command(QWidget *parent, const char *name, const QString &svg,
-                              const QString &hint, const QRect &place,
-                              void (TfrmDiario::*handler)(), const QString &words = {});
+                              const QRect &place, void (TfrmDiario::*handler)(),
+                              const QString &words = {});
     // Opens the diary, runs the step, closes the file; a failed step shows the
     // access error. Returns false on failure.
     bool withDiary(const std::function<bool(DiaryFile &)> &step);
     bool loadCard(DiaryFile &file, qint64 k);
     void accessError();
     void noCards();
+    void loadSubject();
+    void storeSubject();
 
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};
     QLabel *lblFile;

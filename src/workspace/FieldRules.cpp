@@ -1,0 +1,179 @@
+#include "workspace/FieldRules.h"
+
+#include "storage/Formats.h"
+#include "ui/ClickablePicture.h"
+#include "ui/Look.h"
+#include "workspace/Diario.h"
+#include "workspace/WorkspaceFields.h"
+#include "workspace/WorkspaceHints.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Keys that edit or move inside the text and always work.
+bool isEditingKey(int key) {
+    return key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left ||
+           key == Qt::Key_Right;
+}
+
+// A modifier pressed alone types nothing; in the measurement date it must not
+// open the calendar, or Shift+Tab could never leave the field.
+bool isModifierOnly(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDigit(const QString &t) {
+    return t.size() == 1 && t[0] >= u'0' && t[0] <= u'9';
+}
+
+bool isDigitOrLetter(const QString &t) {
+    if (t.size() != 1)
+        return false;
+    const char16_t c = t[0].unicode();
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// Only a to z: the field takes no other letter from the keyboard.
+QString upperAscii(QString s) {
+    for (QChar &c : s)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    return s;
+}
+
+QString argb(const QColor &c) {
+    return c.name(QColor::HexRgb);
+}
+} // namespace
+
+QString FieldRules::highlightStyle(bool result) {
+    QString s =
+        QStringLiteral("QLineEdit { background-color: %1; border: 1px solid %2; %3}")
+            .arg(argb(Look::kAliceBlue), argb(Look::kSkyBlue),
+                 result ? QStringLiteral("color: %1; ").arg(argb(Look::kBrown)) : QString());
+    if (!result)
+        s += QStringLiteral(" QLineEdit:focus { background-color: %1; }").arg(argb(Look::kYellow));
+    return s;
+}
+
+FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
+    : QObject(window), window_(window), panInfo_(panInfo) {
+    const auto &table = workspaceFields();
+    for (int f = 0; f < Scheda::kFieldCount; ++f) {
+        QLineEdit *edit = field(f);
+        fieldOf_.insert(edit, f);
+        edit->installEventFilter(this);
+        edit->setStyleSheet(highlightStyle(table[f].group == FieldGroup::Result));
+        if (table[f].group == FieldGroup::Sex)
+            connect(edit, &QLineEdit::textEdited, this, [edit] {
+                const int cursor = edit->cursorPosition();
+                edit->setText(upperAscii(Formats::trim(edit->text())));
+                edit->setCursorPosition(cursor);
+            });
+    }
+
+    for (const CommandHint &h : commandHints()) {
+        auto *cmd = window->findChild<ClickablePicture *>(QString::fromLatin1(h.name));
+        if (!cmd)
+            continue;
+        const QString hint = QString::fromUtf8(h.hint);
+        connect(cmd, &ClickablePicture::hovered, panInfo,
+                [panInfo, hint] { panInfo->setText(hint); });
+        // The box behind a command would otherwise see the same move and empty
+        // the line again.
+        cmd->setAttribute(Qt::WA_NoMousePropagation);
+    }
+
+    QList<QWidget *> background{window};
+    for (const char *name : backgroundControls())
+        if (auto *w = window->findChild<QWidget *>(QString::fromLatin1(name)))
+            background.append(w);
+    for (QWidget *w : background) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+}
+
+QLineEdit *FieldRules::field(int f) const {
+    return window_->field(f);
+}
+
+bool FieldRules::eventFilter(QObject *watched, QEvent *event) {
+    const auto it = fieldOf_.constFind(watched);
+    if (it == fieldOf_.constEnd()) {
+        if (event->type() == QEvent::MouseMove)
+            panInfo_->clear();
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return keyDown(*it, static_cast<QKeyEvent *>(event));
+    case QEvent::FocusOut:
+        leave(*it, static_cast<QFocusEvent *>(event));
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool FieldRules::keyDown(int f, QKeyEvent *k) {
+    const WorkspaceField &rule = workspaceFields()[f];
+    const int key = k->key();
+    // Tab and Shift+Tab belong to the window and its tab order.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;
+    if (rule.clears != kNone)
+        field(rule.clears)->clear();
+    if (isEnter(key)) {
+        // Tab's reason, so the next field comes with its text selected.
+        field(rule.enterTo)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    switch (rule.group) {
+    case FieldGroup::Number:
+        return !(isEditingKey(key) || isDigit(k->text()));
+    case FieldGroup::Sex:
+        return !(isEditingKey(key) || isDigitOrLetter(k->text()));
+    case FieldGroup::MeasureDate:
+        if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+            field(f)->clear();
+        else if (isModifierOnly(key))
+            return false;
+        else
+            window_->openCalendar(QStringLiteral("diario_data"));
+        return true;
+    case FieldGroup::Result:
+    case FieldGroup::FreeText:
+        return false;
+    }
+    return false;
+}
+
+void FieldRules::leave(int f, QFocusEvent *e) {
+    // A context menu or another window taking over does not leave the field:
+    // a "0" put in now would end up in front of pasted digits.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    QLineEdit *edit = field(f);
+    if (workspaceFields()[f].group == FieldGroup::Number && Formats::trim(edit->text()).isEmpty())
+        edit->setText(QStringLiteral("0"));
+}

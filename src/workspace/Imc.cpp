@@ -1,0 +1,228 @@
+#include "workspace/Imc.h"
+
+#include "storage/Formats.h"
+#include "storage/Numbers.h"
+#include "ui/Look.h"
+#include "ui/MessageFunnel.h"
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include <stdexcept>
+
+namespace {
+constexpr QSize kClient{730, 638};
+constexpr int kInputLength = 8;
+const QColor kCrimson{0xDC, 0x14, 0x3C};
+const QColor kDarkRed{0x8B, 0x00, 0x00};
+
+QWidget *shape(QWidget *parent, const char *name, const QRect &place, const QColor &fill) {
+    auto *w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(place);
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 6px; }")
+                         .arg(QString::fromLatin1(name), fill.name()));
+    return w;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &place,
+              const QFont &font, const QColor &colour = Qt::black) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(place);
+    l->setFont(font);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    return l;
+}
+
+QLineEdit *edit(QWidget *parent, const char *name, const QRect &place) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(place);
+    e->setFont(Look::font("Verdana", 14, true));
+    e->setAlignment(Qt::AlignCenter);
+    return e;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &place) {
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(place);
+    b->setFont(Look::font("Verdana", 10));
+    b->setCursor(Qt::PointingHandCursor);
+    // Enter in a field must never press a button of its own accord.
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+} // namespace
+
+TfrmImc::TfrmImc(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("frmImc");
+    setWindowTitle(" Calcolo Indice di Massa Corporea (I.M.C.)");
+    setFixedSize(kClient);
+
+    auto *pan = new QWidget(this);
+    pan->setObjectName("panContainer");
+    pan->setGeometry(10, 10, 710, 572);
+
+    shape(pan, "shpValori", {0, 62, 710, 64}, QColor(0xF5, 0xDE, 0xB3));
+    auto *lblIstruzioni =
+        label(pan, "lblIstruzioni",
+              "Indicare il peso in kg e la statura in cm, quindi premere il pulsante per "
+              "calcolare l'I.M.C. in base al sesso.",
+              {10, 6, 690, 50}, Look::font("Arial", 12), kCrimson);
+    lblIstruzioni->setWordWrap(true);
+    shape(pan, "shpInfo", {0, 134, 710, 438}, QColor(0xAE, 0xCA, 0xE6));
+    shape(pan, "shpDonna", {20, 148, 320, 290}, Qt::white);
+    shape(pan, "shpUomo", {370, 148, 320, 290}, Qt::white);
+    auto *icoUomo = label(pan, "icoUomo", {}, {380, 158, 300, 270}, font());
+    icoUomo->setPixmap(QIcon(":/icons/uomo.svg").pixmap(QSize(260, 260)));
+    icoUomo->setAlignment(Qt::AlignCenter);
+    auto *icoDonna = label(pan, "icoDonna", {}, {30, 158, 300, 270}, font());
+    icoDonna->setPixmap(QIcon(":/icons/donna.svg").pixmap(QSize(260, 260)));
+    icoDonna->setAlignment(Qt::AlignCenter);
+    label(pan, "lblCampo03", "I.M.C.", {540, 82, 66, 24}, Look::font("Verdana", 12), kDarkRed);
+    auto *lblCampo01 =
+        label(pan, "lblCampo01", "Peso in kg:", {12, 82, 120, 24}, Look::font("Verdana", 12));
+    auto *lblCampo02 =
+        label(pan, "lblCampo02", "Statura in cm:", {262, 82, 150, 24}, Look::font("Verdana", 12));
+
+    txtPeso = edit(pan, "txtPeso", {134, 74, 110, 40});
+    txtStatura = edit(pan, "txtStatura", {414, 74, 110, 40});
+    auto *btnDonna = button(pan, "btnDonna", "Calcola I.M.C. per donna", {20, 448, 320, 40});
+    auto *btnUomo = button(pan, "btnUomo", "Calcola I.M.C. per uomo", {370, 448, 320, 40});
+    txtImc = edit(pan, "txtImc", {606, 74, 94, 40});
+    txtImc->setReadOnly(true);
+    txtImc->setStyleSheet(QStringLiteral("color: %1;").arg(kDarkRed.name()));
+    repUomo = label(pan, "repUomo", {}, {370, 496, 320, 64}, Look::font("Verdana", 12), kDarkRed);
+    repDonna = label(pan, "repDonna", {}, {20, 496, 320, 64}, Look::font("Verdana", 12), kDarkRed);
+    for (QLabel *rep : {repUomo, repDonna}) {
+        rep->setAlignment(Qt::AlignCenter);
+        rep->setWordWrap(true);
+    }
+    auto *btnAnnulla = button(this, "btnAnnulla", "Annulla", {496, 594, 108, 34});
+    auto *btnChiudi = button(this, "btnChiudi", "Chiudi", {612, 594, 108, 34});
+
+    lblCampo01->setBuddy(txtPeso);
+    lblCampo02->setBuddy(txtStatura);
+    txtPeso->setAccessibleName(lblCampo01->text());
+    txtStatura->setAccessibleName(lblCampo02->text());
+    txtImc->setAccessibleName("I.M.C.");
+    for (QLineEdit *e : {txtPeso, txtStatura}) {
+        e->setMaxLength(kInputLength);
+        e->installEventFilter(this);
+    }
+
+    QWidget *order[] = {txtPeso, txtStatura, btnDonna, btnUomo, txtImc, btnAnnulla, btnChiudi};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    txtPeso->setFocus();
+
+    connect(btnDonna, &QPushButton::clicked, this, &TfrmImc::btnDonnaClick);
+    connect(btnUomo, &QPushButton::clicked, this, &TfrmImc::btnUomoClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmImc::btnAnnullaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmImc::btnChiudiClick);
+}
+
+void TfrmImc::setValues(const QString &peso, const QString &statura) {
+    txtPeso->setText(peso);
+    txtStatura->setText(statura);
+}
+
+void TfrmImc::btnDonnaClick() {
+    compute(Bmi::Sesso::Donna);
+}
+void TfrmImc::btnUomoClick() {
+    compute(Bmi::Sesso::Uomo);
+}
+void TfrmImc::btnAnnullaClick() {
+    reject();
+}
+void TfrmImc::btnChiudiClick() {
+    accept();
+}
+
+double TfrmImc::readNumber(const QString &text) {
+    const auto v = Numbers::read(text);
+    if (!v)
+        throw std::runtime_error(
+            QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
+    return *v;
+}
+
+void TfrmImc::compute(Bmi::Sesso sesso) {
+    const auto stop = [](const QString &warning, QLineEdit *field) {
+        Msg::warning(field->window(), warning);
+        field->setFocus();
+    };
+    if (Formats::trim(txtPeso->text()).isEmpty())
+        return stop(QStringLiteral("Attenzione: per calcolare l'I.M.C. è necessario indicare il "
+                                   "peso in kg."),
+                    txtPeso);
+    const double peso = readNumber(txtPeso->text());
+    if (peso < 1)
+        return stop(QStringLiteral("Attenzione: il peso non può essere uguale a zero."), txtPeso);
+    if (Formats::trim(txtStatura->text()).isEmpty())
+        return stop(QStringLiteral("Attenzione: per calcolare l'I.M.C. è necessario indicare la "
+                                   "statura in cm."),
+                    txtStatura);
+    const double statura = readNumber(txtStatura->text());
+    if (statura < 1)
+        return stop(QStringLiteral("Attenzione: la statura non può essere uguale a zero."),
+                    txtStatura);
+
+    const double index = Bmi::index(peso, statura);
+    txtImc->setText(Numbers::general(Bmi::rounded(index)));
+    QLabel *shown = sesso == Bmi::Sesso::Donna ? repDonna : repUomo;
+    QLabel *other = sesso == Bmi::Sesso::Donna ? repUomo : repDonna;
+    shown->setText(Bmi::category(index, sesso));
+    other->clear();
+}
+
+bool TfrmImc::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress || (watched != txtPeso && watched != txtStatura))
+        return QDialog::eventFilter(watched, event);
+    const auto *k = static_cast<QKeyEvent *>(event);
+    const int key = k->key();
+    // Tab moves the focus in the window's order before any field sees it.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;
+    txtImc->clear();
+    repUomo->clear();
+    repDonna->clear();
+    if (isEnter(key)) {
+        (watched == txtPeso ? txtStatura : txtImc)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left ||
+        key == Qt::Key_Right)
+        return false;
+    const QString t = k->text();
+    return !(t.size() == 1 && t[0] >= u'0' && t[0] <= u'9');
+}
+
+void TfrmImc::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    // Centred on the screen, not on the workspace.
+    if (QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void TfrmImc::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0x7E, 0xA0, 0xC3));
+    g.setColorAt(1, Qt::white);
+    p.fillRect(rect(), g);
+}

@@ -1,0 +1,126 @@
+#include "ScriptedMessages.h"
+#include "TestMain.h"
+
+#include "workspace/Calendario.h"
+#include "workspace/Diario.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+// The calendar on its own: where it starts, its Italian names, and where
+// Importa and Annulla put the date.
+class TestCalendario : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startsTodayInItalian();
+    void importsIntoFieldOfModeWord_data();
+    void importsIntoFieldOfModeWord();
+    void unknownModeWordStaysOpen();
+    void annullaChangesNothing();
+
+private:
+    void open(const QString &mode);
+    void click(const char *name) {
+        QTest::mouseClick(cal_->findChild<QPushButton *>(name), Qt::LeftButton);
+    }
+    TfrmDiario *workspace_ = nullptr;
+    TfrmCalendario *cal_ = nullptr;
+};
+
+void TestCalendario::init() {
+    workspace_ = new TfrmDiario;
+    workspace_->field(Scheda::DataNasc)->setText("01/01/1950");
+    workspace_->field(Scheda::Data)->setText("02/02/2020");
+}
+
+void TestCalendario::cleanup() {
+    delete workspace_; // and the calendar it owns
+    cal_ = nullptr;
+}
+
+void TestCalendario::open(const QString &mode) {
+    cal_ = new TfrmCalendario(workspace_);
+    cal_->setMemory(mode);
+    cal_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cal_));
+}
+
+void TestCalendario::startsTodayInItalian() {
+    open("diari_datanasc");
+    QCOMPARE(cal_->windowTitle(), QString(" Importazione data"));
+    QCOMPARE(cal_->size(), QSize(253, 294));
+    auto *cal = cal_->findChild<QCalendarWidget *>("calAppuntamenti");
+    // Whatever the field holds, the calendar starts on today.
+    QCOMPARE(cal->selectedDate(), QDate::currentDate());
+    cal->setCurrentPage(1970, 3);
+    const QLocale it(QLocale::Italian, QLocale::Italy);
+    QCOMPARE(cal->findChild<QToolButton *>("qt_calendar_monthbutton")->text(),
+             it.standaloneMonthName(3));
+    QCOMPARE(it.standaloneMonthName(3), QString("marzo"));
+    // The first column is Monday, headed by its Italian short name.
+    auto *view = cal->findChild<QTableView *>("qt_calendar_calendarview");
+    QVERIFY(view);
+    QCOMPARE(view->model()->index(0, 0).data().toString(), it.dayName(1, QLocale::ShortFormat));
+    QVERIFY(it.dayName(1, QLocale::ShortFormat).startsWith("lun"));
+}
+
+void TestCalendario::importsIntoFieldOfModeWord_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("dataNasc");
+    QTest::addColumn<QString>("data");
+    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    QTest::newRow("birth, today") << "diari_datanasc" << QDate() << today << "02/02/2020";
+    QTest::newRow("birth, 5 March 1970") << "diari_datanasc" << QDate(1970, 3, 5) << "05/03/1970"
+                                         << "02/02/2020";
+    QTest::newRow("measurement") << "diario_data" << QDate(2024, 12, 31) << "01/01/1950"
+                                 << "31/12/2024";
+}
+
+void TestCalendario::importsIntoFieldOfModeWord() {
+    QFETCH(QString, mode);
+    QFETCH(QDate, date);
+    QFETCH(QString, dataNasc);
+    QFETCH(QString, data);
+    open(mode);
+    if (date.isValid())
+        cal_->findChild<QCalendarWidget *>("calAppuntamenti")->setSelectedDate(date);
+    click("btnImportaData");
+    QVERIFY(!cal_->isVisible());
+    QCOMPARE(cal_->result(), int(QDialog::Accepted));
+    QCOMPARE(workspace_->field(Scheda::DataNasc)->text(), dataNasc);
+    QCOMPARE(workspace_->field(Scheda::Data)->text(), data);
+}
+
+void TestCalendario::unknownModeWordStaysOpen() {
+    // Compared exactly: case and neighbouring words do not count.
+    for (const char *mode : {"", "Diario_data", "diario_datanasc", "diario_data "}) {
+        open(mode);
+        click("btnImportaData");
+        QVERIFY2(cal_->isVisible(), mode);
+        click("btnAnnulla");
+        QVERIFY(!cal_->isVisible());
+        QCOMPARE(workspace_->field(Scheda::DataNasc)->text(), QString("01/01/1950"));
+        QCOMPARE(workspace_->field(Scheda::Data)->text(), QString("02/02/2020"));
+    }
+}
+
+void TestCalendario::annullaChangesNothing() {
+    for (const char *mode : {"diari_datanasc", "diario_data"}) {
+        open(mode);
+        cal_->findChild<QCalendarWidget *>("calAppuntamenti")->setSelectedDate({1999, 9, 9});
+        click("btnAnnulla");
+        QVERIFY(!cal_->isVisible());
+        QCOMPARE(workspace_->field(Scheda::DataNasc)->text(), QString("01/01/1950"));
+        QCOMPARE(workspace_->field(Scheda::Data)->text(), QString("02/02/2020"));
+    }
+}
+
+NUTREVO_TEST_MAIN(TestCalendario)
+#include "tst_calendario.moc"
