@@ -4,6 +4,8 @@
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
 #include "diaries/ApriArchivio.h"
+#include "diaries/CreaArchivio.h"
+#include "export/ExpDiario.h"
 #include "help/Guida.h"
 #include "storage/ProgramFolder.h"
 #include "ui/Look.h"
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 Q_DECLARE_METATYPE(HelpTopic)
@@ -34,10 +37,11 @@ private slots:
     void manualLink();
 
 private:
-    QWidget *window(const QString &name) const;
+    QWidget *window(const QString &name);
     // A folder name with a blank, so that the path must reach the desktop whole.
     QTemporaryDir dir_{QDir::tempPath() + "/Programma Nutrevo XXXXXX"};
     QStringList opened_;
+    std::unique_ptr<TfrmExpDiario> export_;
 };
 
 void TestGuida::initTestCase() {
@@ -49,6 +53,7 @@ void TestGuida::initTestCase() {
 }
 
 void TestGuida::cleanupTestCase() {
+    export_.reset();
     App::destroyWindows();
     MessageFunnel::setShellOpener({});
 }
@@ -59,9 +64,15 @@ void TestGuida::init() {
         w->hide();
 }
 
-QWidget *TestGuida::window(const QString &name) const {
+QWidget *TestGuida::window(const QString &name) {
+    // The export window is made by its command each time; here it is made directly.
+    if (name == "frmExpDiario") {
+        export_ = std::make_unique<TfrmExpDiario>(dir_.filePath("Guida.dia"));
+        return export_.get();
+    }
     const AppWindows &w = App::windows();
-    for (QWidget *x : std::initializer_list<QWidget *>{w.frmAvvio, w.frmApriArchivio, w.frmDiario})
+    for (QWidget *x : std::initializer_list<QWidget *>{w.frmAvvio, w.frmCreaArchivio,
+                                                       w.frmApriArchivio, w.frmDiario})
         if (x && x->objectName() == name)
             return x;
     return nullptr;
@@ -75,8 +86,12 @@ void TestGuida::helpCommands_data() {
                            << "imgGuida" << HelpTopic::Start;
     QTest::newRow("open-diary") << "frmApriArchivio"
                                 << "imgGuida" << HelpTopic::Diaries;
+    QTest::newRow("create-diary") << "frmCreaArchivio"
+                                  << "imgGuida" << HelpTopic::Diaries;
     QTest::newRow("workspace") << "frmDiario"
                                << "cmdGuida" << HelpTopic::Diaries;
+    QTest::newRow("export") << "frmExpDiario"
+                            << "cmdGuida" << HelpTopic::Export;
 }
 
 void TestGuida::helpCommands() {
