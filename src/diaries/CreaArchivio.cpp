@@ -10,6 +10,7 @@
 #include "ui/ClickablePicture.h"
 #include "ui/FieldEvents.h"
 #include "ui/Look.h"
+#include "ui/Shapes.h"
 #include "ui/MessageFunnel.h"
 
 #include <QCloseEvent>
@@ -34,15 +35,6 @@ const QString kCreated = QString::fromUtf8(
 
 constexpr int kMaxName = 250;
 
-QWidget *box(QWidget *parent, const char *name, const QRect &place, const QString &style) {
-    auto *w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(place);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(QString::fromLatin1(name), style));
-    return w;
-}
-
 void decoration(QWidget *parent, const char *name, const QString &svg, const QRect &place) {
     auto *w = new QSvgWidget(svg, parent);
     w->setObjectName(QString::fromLatin1(name));
@@ -61,11 +53,11 @@ TfrmCreaArchivio::TfrmCreaArchivio(QWidget *parent) : QWidget(parent) {
     QWidget *pan = makeCentredPanel(this, QSize(820, 520));
     const QString white = QStringLiteral("background: white; border-radius: 12px;");
     const QString band = QStringLiteral("background: #DCE9F5; border-radius: 8px;");
-    box(pan, "bkgSfondo01", {0, 0, 820, 520}, white);
-    box(pan, "bkgSfondo02", {20, 20, 780, 150}, band);
-    box(pan, "bkgSfondo03", {20, 190, 780, 200}, band);
-    box(pan, "bkgSfondo04", {20, 410, 780, 90}, band);
-    box(pan, "bkgSfondo05", {40, 300, 740, 4}, "background: #427AA8;");
+    styledBox(pan, "bkgSfondo01", {0, 0, 820, 520}, white);
+    styledBox(pan, "bkgSfondo02", {20, 20, 780, 150}, band);
+    styledBox(pan, "bkgSfondo03", {20, 190, 780, 200}, band);
+    styledBox(pan, "bkgSfondo04", {20, 410, 780, 90}, band);
+    styledBox(pan, "bkgSfondo05", {40, 300, 740, 4}, "background: #427AA8;");
 
     auto *istruzioni = new QLabel(pan);
     istruzioni->setObjectName("icoIstruzioni");
@@ -86,7 +78,7 @@ TfrmCreaArchivio::TfrmCreaArchivio(QWidget *parent) : QWidget(parent) {
     guida->setGeometry(752, 28, 40, 40);
     connect(guida, &QAbstractButton::clicked, this, &TfrmCreaArchivio::imgGuidaClick);
 
-    auto *bkgFile = box(pan, "bkgFile", {104, 216, 640, 72},
+    auto *bkgFile = styledBox(pan, "bkgFile", {104, 216, 640, 72},
                         "border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:0, "
                         "y2:1, stop:0 #427AA8, stop:1 white);");
     txtFile = new QLineEdit(bkgFile);

@@ -8,6 +8,7 @@
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
+#include "ui/Shapes.h"
 #include "ui/MessageFunnel.h"
 
 #include <QEvent>
@@ -35,22 +36,6 @@ const QString kHintEsci = QStringLiteral("Esci da questo ambiente di lavoro.");
 constexpr int kWidth = 862;
 constexpr int kHeight = 560;
 
-QWidget *box(QWidget *parent, const char *name, const QRect &place, const QString &style) {
-    auto *w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(place);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(QString::fromLatin1(name), style));
-    return w;
-}
-
-QLabel *picture(QWidget *parent, const char *name, const QString &svg, const QRect &place) {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
-    l->setPixmap(QIcon(svg).pixmap(place.size()));
-    return l;
-}
 } // namespace
 
 // The grid view; it can hand a cell still being edited to the grid, so an
@@ -98,7 +83,7 @@ TfrmExpDiario::TfrmExpDiario(const QString &diaryPath, QWidget *parent)
     watchMouse(grdRecords);
     watchMouse(grdRecords->viewport());
 
-    auto *shpInfo = box(pan, "shpInfo", {0, kHeight - 50, kWidth, 50}, "background: #6A5ACD;");
+    auto *shpInfo = styledBox(pan, "shpInfo", {0, kHeight - 50, kWidth, 50}, "background: #6A5ACD;");
     watchMouse(shpInfo);
     panInfo = new QLabel("Esportazione archivio in Microsoft Excel.", shpInfo);
     panInfo->setObjectName("panInfo");
@@ -107,7 +92,7 @@ TfrmExpDiario::TfrmExpDiario(const QString &diaryPath, QWidget *parent)
     panInfo->setStyleSheet("color: white;");
     panInfo->setWordWrap(false);
 
-    auto *shpSfondo = box(pan, "shpSfondo", {0, 0, kWidth, 72}, "background: white;");
+    auto *shpSfondo = styledBox(pan, "shpSfondo", {0, 0, kWidth, 72}, "background: white;");
     watchMouse(shpSfondo);
 
     auto command = [&](const char *name, const QString &svg, const QString &hint, int x,
@@ -129,14 +114,14 @@ TfrmExpDiario::TfrmExpDiario(const QString &diaryPath, QWidget *parent)
     connect(
         command("cmdEsci", ":/icons/esci.svg", kHintEsci, 802, &TfrmExpDiario::cmdEsciMouseMove),
         &QAbstractButton::clicked, this, &TfrmExpDiario::cmdEsciClick);
-    picture(shpSfondo, "icoHand", ":/icons/mano.svg", {642, 18, 36, 36});
+    pictureLabel(shpSfondo, "icoHand", ":/icons/mano.svg", {642, 18, 36, 36});
 
     auto *imgLogo = new QWidget(shpSfondo);
     imgLogo->setObjectName("imgLogo");
     imgLogo->setGeometry(12, 8, 600, 56);
     auto *logo = new QHBoxLayout(imgLogo);
     logo->setContentsMargins(0, 0, 0, 0);
-    logo->addWidget(picture(imgLogo, "icoExcel", ":/icons/excel.svg", {0, 0, 48, 48}));
+    logo->addWidget(pictureLabel(imgLogo, "icoExcel", ":/icons/excel.svg", {0, 0, 48, 48}));
     auto *title = new QLabel("Esporta diario alimentare in Microsoft Excel", imgLogo);
     title->setFont(Look::font("Verdana", 15, true));
     title->setStyleSheet("color: #217346;");

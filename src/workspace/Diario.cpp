@@ -12,6 +12,7 @@
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
+#include "ui/Shapes.h"
 #include "ui/MessageFunnel.h"
 #include "workspace/Calcoli.h"
 #include "workspace/Calendario.h"
@@ -41,23 +42,6 @@ const QString kNoCards = QStringLiteral("L'archivio non contiene nessuna scheda.
 
 constexpr int kPanelWidth = 1200;
 
-QWidget *box(QWidget *parent, const char *name, const QRect &place, const QString &style) {
-    auto *w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(place);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(QString::fromLatin1(name), style));
-    return w;
-}
-
-QLabel *icon(QWidget *parent, const char *name, const QString &svg, const QRect &place) {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
-    l->setPixmap(QIcon(svg).pixmap(place.size()));
-    return l;
-}
-
 const QString kWhiteBox = QStringLiteral("background: white; border-radius: 6px;");
 const QString kRowBox = QStringLiteral("background: rgba(255,255,255,200); border-radius: 8px;");
 } // namespace
@@ -68,7 +52,7 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     QWidget *pan = makeCentredPanel(this, QSize(kPanelWidth, 830));
     buildToolBar(pan);
 
-    auto *bkgNome = box(pan, "bkgNome", {0, 64, kPanelWidth, 40},
+    auto *bkgNome = styledBox(pan, "bkgNome", {0, 64, kPanelWidth, 40},
                         "background: #427AA8; border-radius: 6px;");
     lblNome = new QLabel("Nome Diario", bkgNome);
     lblNome->setObjectName("lblNome");
@@ -79,7 +63,7 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
 
     buildFields(pan);
 
-    auto *shpInfo = box(pan, "shpInfo", {0, 790, kPanelWidth, 40},
+    auto *shpInfo = styledBox(pan, "shpInfo", {0, 790, kPanelWidth, 40},
                         "background: #427AA8; border-radius: 6px;");
     panInfo = new QLabel("Pronto per archiviare una nuova scheda...", shpInfo);
     panInfo->setObjectName("panInfo");
@@ -120,19 +104,19 @@ ClickablePicture *TfrmDiario::command(QWidget *parent, const char *name, const Q
 
 void TfrmDiario::buildToolBar(QWidget *pan) {
     // Backgrounds first, so every control lies above them.
-    box(pan, "shpContainer", pan->rect(), "background: transparent;");
-    box(pan, "shpSfondo01", {0, 0, kPanelWidth, 56}, "background: transparent;");
+    styledBox(pan, "shpContainer", pan->rect(), "background: transparent;");
+    styledBox(pan, "shpSfondo01", {0, 0, kPanelWidth, 56}, "background: transparent;");
 
-    box(pan, "shpPulsanti01", {0, 0, 104, 56}, kWhiteBox);
+    styledBox(pan, "shpPulsanti01", {0, 0, 104, 56}, kWhiteBox);
     command(pan, "cmdEsci", ":/icons/chiudi.svg", {6, 6, 44, 44}, &TfrmDiario::cmdEsciClick);
     command(pan, "cmdGuida", ":/icons/guida.svg", {54, 6, 44, 44}, &TfrmDiario::cmdGuidaClick);
 
-    box(pan, "shpPulsanti02", {116, 0, 154, 56}, kWhiteBox);
+    styledBox(pan, "shpPulsanti02", {116, 0, 154, 56}, kWhiteBox);
     command(pan, "cmdNuovo", ":/icons/nuovo.svg", {122, 6, 44, 44}, &TfrmDiario::cmdNuovoClick);
     command(pan, "cmdSalva", ":/icons/salva.svg", {170, 6, 44, 44}, &TfrmDiario::cmdSalvaClick);
     command(pan, "cmdTrova", ":/icons/trova.svg", {218, 6, 44, 44}, &TfrmDiario::cmdTrovaClick);
 
-    box(pan, "shpPulsanti03", {282, 0, 300, 56}, kWhiteBox);
+    styledBox(pan, "shpPulsanti03", {282, 0, 300, 56}, kWhiteBox);
     command(pan, "cmdPrimo", ":/icons/primo.svg", {288, 6, 44, 44}, &TfrmDiario::cmdPrimoClick);
     command(pan, "cmdIndietro", ":/icons/indietro.svg", {336, 6, 44, 44},
             &TfrmDiario::cmdIndietroClick);
@@ -145,16 +129,16 @@ void TfrmDiario::buildToolBar(QWidget *pan) {
     command(pan, "cmdAvanti", ":/icons/avanti.svg", {484, 6, 44, 44}, &TfrmDiario::cmdAvantiClick);
     command(pan, "cmdUltimo", ":/icons/ultimo.svg", {532, 6, 44, 44}, &TfrmDiario::cmdUltimoClick);
 
-    box(pan, "shpPulsanti04", {594, 0, 182, 56}, kWhiteBox);
+    styledBox(pan, "shpPulsanti04", {594, 0, 182, 56}, kWhiteBox);
     command(pan, "cmdStampaScheda", ":/icons/stampa.svg", {600, 6, 170, 44},
             &TfrmDiario::cmdStampaSchedaClick, "Stampa scheda");
-    box(pan, "shpPulsanti05", {788, 0, 182, 56}, kWhiteBox);
+    styledBox(pan, "shpPulsanti05", {788, 0, 182, 56}, kWhiteBox);
     command(pan, "cmdStampaDiario", ":/icons/stampa.svg", {794, 6, 170, 44},
             &TfrmDiario::cmdStampaDiarioClick, "Stampa diario");
 
-    box(pan, "shpPulsanti06", {982, 0, 56, 56}, kWhiteBox);
+    styledBox(pan, "shpPulsanti06", {982, 0, 56, 56}, kWhiteBox);
     command(pan, "cmdIMC", ":/icons/imc.svg", {988, 6, 44, 44}, &TfrmDiario::cmdIMCClick);
-    box(pan, "shpPulsanti07", {1050, 0, 56, 56}, kWhiteBox);
+    styledBox(pan, "shpPulsanti07", {1050, 0, 56, 56}, kWhiteBox);
     command(pan, "cmdExcel", ":/icons/excel.svg", {1056, 6, 44, 44}, &TfrmDiario::cmdExcelClick);
 }
 
@@ -180,8 +164,8 @@ void TfrmDiario::buildFields(QWidget *pan) {
     };
 
     // Subject row.
-    auto *sogg = box(pan, "shpSfondo02", {0, 110, kPanelWidth, 74}, kRowBox);
-    icon(sogg, "icoPaziente", ":/icons/paziente.svg", {8, 17, 40, 40})
+    auto *sogg = styledBox(pan, "shpSfondo02", {0, 110, kPanelWidth, 74}, kRowBox);
+    pictureLabel(sogg, "icoPaziente", ":/icons/paziente.svg", {8, 17, 40, 40})
         ->setStyleSheet("background: #427AA8; border-radius: 20px;");
     makeField(Paziente, sogg, {56, 6, 340, 20}, {56, 28, 340, 34});
     makeField(Sesso, sogg, {408, 6, 70, 20}, {408, 28, 60, 34});
@@ -192,42 +176,42 @@ void TfrmDiario::buildFields(QWidget *pan) {
     makeField(Recapito, sogg, {796, 6, 390, 20}, {796, 28, 392, 34});
 
     // Weight row.
-    auto *peso = box(pan, "shpSfondo03", {0, 190, kPanelWidth, 80}, kRowBox);
-    icon(peso, "icoBilancia", ":/icons/bilancia.svg", {8, 20, 40, 40})
+    auto *peso = styledBox(pan, "shpSfondo03", {0, 190, kPanelWidth, 80}, kRowBox);
+    pictureLabel(peso, "icoBilancia", ":/icons/bilancia.svg", {8, 20, 40, 40})
         ->setStyleSheet("background: #427AA8; border-radius: 20px;");
     makeField(Peso, peso, {56, 6, 160, 20}, {56, 28, 110, 40});
-    icon(peso, "icoKg01", {}, {170, 28, 30, 40})->setText("kg");
+    pictureLabel(peso, "icoKg01", {}, {170, 28, 30, 40})->setText("kg");
     makeField(Data, peso, {240, 6, 200, 20}, {240, 28, 180, 40});
     makeField(Obiettivo, peso, {470, 6, 160, 20}, {470, 28, 110, 40});
-    icon(peso, "icoKg02", {}, {584, 28, 30, 40})->setText("kg");
+    pictureLabel(peso, "icoKg02", {}, {584, 28, 30, 40})->setText("kg");
     makeField(Differenza, peso, {660, 6, 160, 20}, {660, 28, 150, 40});
-    icon(peso, "icoKg03", {}, {814, 28, 30, 40})->setText("kg");
+    pictureLabel(peso, "icoKg03", {}, {814, 28, 30, 40})->setText("kg");
     command(peso, "btnCalcolaDiff", ":/icons/calcola.svg", {860, 28, 150, 40},
             &TfrmDiario::btnCalcolaDiffClick, "Calcola");
 
     // Meals panel: one row per meal, foods then the four nutrient columns.
-    auto *pasti = box(pan, "panPasti", {0, 276, kPanelWidth, 384}, kRowBox);
-    box(pasti, "bkgGiorno01", {0, 0, kPanelWidth, 384}, "background: transparent;");
+    auto *pasti = styledBox(pan, "panPasti", {0, 276, kPanelWidth, 384}, kRowBox);
+    styledBox(pasti, "bkgGiorno01", {0, 0, kPanelWidth, 384}, "background: transparent;");
     const std::array<const char *, 5> icons = {"icoColazione_G1", "icoSpuntino_G1",
                                                "icoPranzo_G1", "icoMerenda_G1", "icoCena_G1"};
     const std::array<const char *, 5> svgs = {"colazione", "spuntino", "pranzo", "merenda",
                                               "cena"};
     for (int m = 0; m < 5; ++m) {
         const int y = 6 + m * 62;
-        icon(pasti, icons[m], QStringLiteral(":/icons/%1.svg").arg(svgs[m]), {8, y + 18, 36, 36});
+        pictureLabel(pasti, icons[m], QStringLiteral(":/icons/%1.svg").arg(svgs[m]), {8, y + 18, 36, 36});
         makeField(Colazione + m, pasti, {52, y, 460, 20}, {52, y + 20, 460, 34});
         makeField(ColProteine + m, pasti, {524, y, 150, 20}, {524, y + 20, 150, 34});
         makeField(ColGrassi + m, pasti, {682, y, 150, 20}, {682, y + 20, 150, 34});
         makeField(ColCarbo + m, pasti, {840, y, 150, 20}, {840, y + 20, 150, 34});
         makeField(ColKcal + m, pasti, {998, y, 120, 20}, {998, y + 20, 120, 34});
     }
-    box(pasti, "linSepara_G1", {52, 320, 1136, 2}, "background: #427AA8;");
+    styledBox(pasti, "linSepara_G1", {52, 320, 1136, 2}, "background: #427AA8;");
     command(pasti, "btnCalcolaTotKcal_G1", ":/icons/calcola.svg", {640, 332, 250, 40},
             &TfrmDiario::btnCalcolaTotKcal_G1Click, "Calcola totale kcal");
     makeField(TotKcal, pasti, {900, 326, 100, 20}, {998, 332, 190, 40});
 
     // Activity and notes row.
-    auto *note = box(pan, "shpSfondo04", {0, 666, kPanelWidth, 118}, kRowBox);
+    auto *note = styledBox(pan, "shpSfondo04", {0, 666, kPanelWidth, 118}, kRowBox);
     makeField(Attivita, note, {12, 4, 400, 20}, {12, 24, 1176, 32});
     makeField(Note, note, {12, 60, 400, 20}, {12, 80, 1176, 32});
 }

@@ -1,0 +1,22 @@
+#include "ui/Shapes.h"
+
+#include <QIcon>
+#include <QLabel>
+
+QWidget *styledBox(QWidget *parent, const char *name, const QRect &place, const QString &style) {
+    auto *w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(place);
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(QString::fromLatin1(name), style));
+    return w;
+}
+
+QLabel *pictureLabel(QWidget *parent, const char *name, const QString &svg, const QRect &place) {
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(place);
+    if (!svg.isEmpty())
+        l->setPixmap(QIcon(svg).pixmap(place.size()));
+    return l;
+}
