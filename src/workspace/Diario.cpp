@@ -143,9 +143,9 @@ void TfrmDiario::buildToolBar(QWidget *pan) {
 }
 
 void TfrmDiario::buildFields(QWidget *pan) {
-    const auto &spec = workspaceFields();
+    const auto &table = workspaceFields();
     auto makeField = [&](int f, QWidget *parent, QRect labelPlace, QRect editPlace) {
-        const WorkspaceField &w = spec[f];
+        const WorkspaceField &w = table[f];
         auto *edit = new QLineEdit(parent);
         edit->setObjectName(QString::fromLatin1(w.name));
         edit->setGeometry(editPlace);
