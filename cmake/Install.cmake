@@ -7,7 +7,7 @@ install(FILES ${NUTREVO_MANUAL_PDF} DESTINATION .)
 # The password store, written with the program's own cipher. The tool keeps any
 # store that holds a readable password, so reinstalling never resets a changed
 # one; it writes the initial password only where there is none (or it is damaged).
-add_dependencies(nutrevo nutrevo_mkstore)
+add_dependencies(nutrevo nutrevo_mkstore manual)
 install(CODE "
   set(store \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/unins000.dll\")
   execute_process(COMMAND \"$<TARGET_FILE:nutrevo_mkstore>\" \"\${store}\" RESULT_VARIABLE rc)
