@@ -140,6 +140,8 @@ void TestSummary::find_data() {
     QTest::newRow("literal question mark") << "?" << 0 << true << 4;
     QTest::newRow("character outside the code page") << QString::fromUtf8("漢") << 0 << true << -1;
     QTest::newRow("no match") << "zucchine" << 0 << true << -1;
+    // The entries share one buffer: a match must not run on into the next entry.
+    QTest::newRow("end of one entry and start of the next") << "lattepeso" << 0 << true << -1;
     QTest::newRow("empty key never matches") << "" << 0 << true << -1;
 }
 

@@ -7,6 +7,7 @@
 // folder at print resolution, so they stay sharp in the PDF.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -63,19 +64,25 @@ int main(int argc, char *argv[]) {
     ManualDocument doc(QString::fromLocal8Bit(argv[2]));
     doc.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
     doc.setHtml(QString::fromUtf8(source.readAll()));
-    if (!doc.missing.isEmpty()) {
-        std::fprintf(stderr, "mkmanual: missing picture %s\n", qPrintable(doc.missing));
-        return 1;
-    }
 
-    QPdfWriter pdf(QString::fromLocal8Bit(argv[3]));
+    // A manual left from an earlier build must not pass for this one.
+    const QString out = QString::fromLocal8Bit(argv[3]);
+    QFile::remove(out);
+    QPdfWriter pdf(out);
     pdf.setTitle(QStringLiteral("Guida all'utilizzo di Nutrevo"));
     pdf.setCreator(QStringLiteral("Nutrevo"));
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                   QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter));
     // print() adds the page numbers at the foot of every page.
     doc.print(&pdf);
-    if (!QFile::exists(QString::fromLocal8Bit(argv[3]))) {
+    // Pictures are loaded while the pages are laid out, so a missing one is only
+    // known now.
+    if (!doc.missing.isEmpty()) {
+        std::fprintf(stderr, "mkmanual: missing picture %s\n", qPrintable(doc.missing));
+        QFile::remove(out);
+        return 1;
+    }
+    if (QFileInfo(out).size() == 0) {
         std::fprintf(stderr, "mkmanual: cannot write %s\n", argv[3]);
         return 1;
     }

@@ -158,9 +158,15 @@ void TfrmExpDiario::cmdEsportaClick() {
     if (!Msg::confirm(this, kAskExport))
         return;
     const QString path = ProgramFolder::file(QString::fromLatin1(Spreadsheet::kFileName));
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = Spreadsheet::write(path, *grid_);
-    QGuiApplication::restoreOverrideCursor();
+    bool written;
+    {
+        // Restored on every path, a failure that reaches the error report included.
+        const struct WaitCursor {
+            WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+            ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+        } wait;
+        written = Spreadsheet::write(path, *grid_);
+    }
     if (!written) {
         Msg::plain(this, kFailed);
         return;
