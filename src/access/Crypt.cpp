@@ -2,7 +2,9 @@
 
 namespace {
 quint16 advance(quint16 k, quint8 c, const Crypt::Keys &keys) {
-    return quint16((k + c) * keys.multiplier + keys.addend);
+    // Unsigned, so the product wraps as 16-bit arithmetic asks instead of
+    // overflowing a signed int.
+    return quint16((quint32(k) + c) * quint32(keys.multiplier) + keys.addend);
 }
 
 int hexDigit(QChar ch) {

@@ -112,7 +112,9 @@ void TfrmApriArchivio::listDiaries() {
 }
 
 void TfrmApriArchivio::showEvent(QShowEvent *e) {
-    listDiaries();
+    // A window restored from the task bar keeps its list and selection.
+    if (!e->spontaneous())
+        listDiaries();
     QWidget::showEvent(e);
 }
 
@@ -151,7 +153,9 @@ void TfrmApriArchivio::btnEliminaClick() {
     // The listed name as it is: trimming it could name another file.
     const QString name = lstFiles->currentItem()->text();
     lblFile->setText(ProgramFolder::path() + name);
-    // Only the diary file goes; its subject data file stays.
+    // Only the diary file goes; its subject data file stays. A deletion that
+    // failed is said so: reporting it as done would leave the user believing
+    // a diary is gone that is still there.
     if (DiaryFiles::removeListed(ProgramFolder::path(), name))
         Msg::information(this, QString::fromUtf8("Il diario è stato eliminato con successo."));
     else

@@ -113,8 +113,11 @@ TfrmCreaArchivio::TfrmCreaArchivio(QWidget *parent) : QWidget(parent) {
 }
 
 void TfrmCreaArchivio::showEvent(QShowEvent *e) {
-    txtFile->clear();
-    txtFile->setFocus();
+    // A window restored from the task bar keeps what the user was typing.
+    if (!e->spontaneous()) {
+        txtFile->clear();
+        txtFile->setFocus();
+    }
     QWidget::showEvent(e);
 }
 

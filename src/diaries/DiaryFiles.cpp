@@ -37,7 +37,6 @@ void DiaryFiles::createEmpty(const QString &path) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw std::runtime_error(QStringLiteral("Impossibile creare il file %1: %2")
                                      .arg(path, f.errorString())
-                                     .toLocal8Bit()
                                      .toStdString());
     f.close();
 }

@@ -88,6 +88,9 @@ QByteArray IniFile::bytes() const {
 
 bool IniFile::save() const {
     QSaveFile f(path_);
+    // A folder that takes no new file but holds a writable one still lets the
+    // user save, in place; everywhere else the replace is all or nothing.
+    f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     const QByteArray data = bytes();

@@ -21,7 +21,7 @@ bool NutrevoApplication::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
-        Msg::error(nullptr, QString::fromLocal8Bit(e.what()));
+        Msg::error(nullptr, QString::fromUtf8(e.what()));
     } catch (...) {
         Msg::error(nullptr, QStringLiteral("Errore imprevisto."));
     }
