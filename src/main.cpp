@@ -4,6 +4,9 @@
 #include <QWidget>
 
 int main(int argc, char *argv[]) {
+    // Draw without the graphics hardware, so the program runs the same on any
+    // machine the folder is carried to.
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     NutrevoApplication app(argc, argv);
     QWidget *first = App::createWindows();
     App::show(first);
