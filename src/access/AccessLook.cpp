@@ -2,6 +2,7 @@
 
 #include "ui/CentredPanel.h"
 #include "ui/Look.h"
+#include "ui/Shapes.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -88,12 +89,7 @@ QLabel *AccessLook::memory(QWidget *parent) {
 
 QPushButton *AccessLook::button(QWidget *parent, const char *objectName, const QString &text,
                                 const QRect &place) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name(objectName));
-    b->setGeometry(place);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoDefault(false);
-    return b;
+    return dialogButton(parent, objectName, text, place, 0);
 }
 
 AccessLook::PasswordField AccessLook::passwordField(QWidget *parent, const char *objectName,

@@ -5,6 +5,7 @@
 #include "ui/ClickablePicture.h"
 #include "ui/LinkLabel.h"
 #include "ui/Look.h"
+#include "ui/Shapes.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -32,12 +33,7 @@ TfrmGuida::TfrmGuida(QWidget *owner) : QDialog(owner) {
     pan->setObjectName("panContainer");
     pan->setGeometry(10, 10, 650, 552);
 
-    btnChiudi = new QPushButton("Chiudi", pan);
-    btnChiudi->setObjectName("btnChiudi");
-    btnChiudi->setGeometry(530, 508, 120, 40);
-    btnChiudi->setFont(Look::font("Verdana", 11));
-    btnChiudi->setCursor(Qt::PointingHandCursor);
-    btnChiudi->setAutoDefault(false);
+    btnChiudi = dialogButton(pan, "btnChiudi", "Chiudi", {530, 508, 120, 40}, 11);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
 
     auto *shpSfondo = new QWidget(pan);

@@ -1,6 +1,7 @@
 #include "lists/DialogParts.h"
 
 #include "ui/Look.h"
+#include "ui/Shapes.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,13 +45,7 @@ QWidget *DialogParts::banner(QWidget *parent, const char *name, const QString &t
 
 QPushButton *DialogParts::button(QWidget *parent, const char *name, const QString &text,
                                  const QRect &place) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(place);
-    b->setFont(Look::font("Verdana", 10));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoDefault(false);
-    return b;
+    return dialogButton(parent, name, text, place);
 }
 
 void DialogParts::paintBackground(QWidget *window) {

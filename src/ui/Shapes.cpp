@@ -2,6 +2,9 @@
 
 #include <QIcon>
 #include <QLabel>
+#include <QPushButton>
+
+#include "ui/Look.h"
 
 QWidget *styledBox(QWidget *parent, const char *name, const QRect &place, const QString &style) {
     auto *w = new QWidget(parent);
@@ -19,4 +22,16 @@ QLabel *pictureLabel(QWidget *parent, const char *name, const QString &svg, cons
     if (!svg.isEmpty())
         l->setPixmap(QIcon(svg).pixmap(place.size()));
     return l;
+}
+
+QPushButton *dialogButton(QWidget *parent, const char *name, const QString &text,
+                          const QRect &place, int pointSize) {
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(place);
+    if (pointSize > 0)
+        b->setFont(Look::font("Verdana", pointSize));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoDefault(false);
+    return b;
 }

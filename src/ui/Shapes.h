@@ -4,10 +4,16 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
-// Background shapes and pictures the windows place by name.
+// Background shapes, pictures and buttons the windows place by name.
 // A plain widget painted by its style sheet rule "#name { style }".
 QWidget *styledBox(QWidget *parent, const char *name, const QRect &place, const QString &style);
 // A decorative SVG picture at its place.
 QLabel *pictureLabel(QWidget *parent, const char *name, const QString &svg, const QRect &place);
+// A push button with a hand cursor in Verdana of the given size (0 keeps the
+// window's font). It never becomes the dialog's default on its own, so Enter
+// in a field presses nothing.
+QPushButton *dialogButton(QWidget *parent, const char *name, const QString &text,
+                          const QRect &place, int pointSize = 10);

@@ -2,6 +2,7 @@
 
 #include "storage/Formats.h"
 #include "ui/Look.h"
+#include "ui/Shapes.h"
 #include "workspace/Diario.h"
 
 #include <QCalendarWidget>
@@ -27,17 +28,8 @@ TfrmCalendario::TfrmCalendario(TfrmDiario *workspace)
     pan->setObjectName("panContainer");
     pan->setGeometry(0, 0, kClient.width(), kClient.height());
 
-    auto *btnAnnulla = new QPushButton("Annulla", pan);
-    btnAnnulla->setObjectName("btnAnnulla");
-    auto *btnImportaData = new QPushButton("Importa", pan);
-    btnImportaData->setObjectName("btnImportaData");
-    for (QPushButton *b : {btnAnnulla, btnImportaData}) {
-        b->setFont(Look::font("Verdana", 9));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setAutoDefault(false);
-    }
-    btnImportaData->setGeometry(8, 258, 114, 28);
-    btnAnnulla->setGeometry(131, 258, 114, 28);
+    auto *btnImportaData = dialogButton(pan, "btnImportaData", "Importa", {8, 258, 114, 28}, 9);
+    auto *btnAnnulla = dialogButton(pan, "btnAnnulla", "Annulla", {131, 258, 114, 28}, 9);
 
     auto *bkgCalendario = new QWidget(pan);
     bkgCalendario->setObjectName("bkgCalendario");

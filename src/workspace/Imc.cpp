@@ -4,6 +4,7 @@
 #include "storage/Numbers.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/Shapes.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -22,13 +23,8 @@ const QColor kCrimson{0xDC, 0x14, 0x3C};
 const QColor kDarkRed{0x8B, 0x00, 0x00};
 
 QWidget *shape(QWidget *parent, const char *name, const QRect &place, const QColor &fill) {
-    auto *w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(place);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 6px; }")
-                         .arg(QString::fromLatin1(name), fill.name()));
-    return w;
+    return styledBox(parent, name, place,
+                     QStringLiteral("background: %1; border-radius: 6px;").arg(fill.name()));
 }
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &place,
@@ -48,17 +44,6 @@ QLineEdit *edit(QWidget *parent, const char *name, const QRect &place) {
     e->setFont(Look::font("Verdana", 14, true));
     e->setAlignment(Qt::AlignCenter);
     return e;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &place) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(place);
-    b->setFont(Look::font("Verdana", 10));
-    b->setCursor(Qt::PointingHandCursor);
-    // Enter in a field must never press a button of its own accord.
-    b->setAutoDefault(false);
-    return b;
 }
 
 bool isEnter(int key) {
@@ -100,8 +85,8 @@ TfrmImc::TfrmImc(QWidget *owner)
 
     txtPeso = edit(pan, "txtPeso", {134, 74, 110, 40});
     txtStatura = edit(pan, "txtStatura", {414, 74, 110, 40});
-    auto *btnDonna = button(pan, "btnDonna", "Calcola I.M.C. per donna", {20, 448, 320, 40});
-    auto *btnUomo = button(pan, "btnUomo", "Calcola I.M.C. per uomo", {370, 448, 320, 40});
+    auto *btnDonna = dialogButton(pan, "btnDonna", "Calcola I.M.C. per donna", {20, 448, 320, 40});
+    auto *btnUomo = dialogButton(pan, "btnUomo", "Calcola I.M.C. per uomo", {370, 448, 320, 40});
     txtImc = edit(pan, "txtImc", {606, 74, 94, 40});
     txtImc->setReadOnly(true);
     txtImc->setStyleSheet(QStringLiteral("color: %1;").arg(kDarkRed.name()));
@@ -111,8 +96,8 @@ TfrmImc::TfrmImc(QWidget *owner)
         rep->setAlignment(Qt::AlignCenter);
         rep->setWordWrap(true);
     }
-    auto *btnAnnulla = button(this, "btnAnnulla", "Annulla", {496, 594, 108, 34});
-    auto *btnChiudi = button(this, "btnChiudi", "Chiudi", {612, 594, 108, 34});
+    auto *btnAnnulla = dialogButton(this, "btnAnnulla", "Annulla", {496, 594, 108, 34});
+    auto *btnChiudi = dialogButton(this, "btnChiudi", "Chiudi", {612, 594, 108, 34});
 
     lblCampo01->setBuddy(txtPeso);
     lblCampo02->setBuddy(txtStatura);
