@@ -1,3 +1,5 @@
+#include "Fixtures.h"
+
 #include "access/Crypt.h"
 #include "access/PasswordStore.h"
 #include "storage/ProgramFolder.h"
@@ -17,15 +19,6 @@ namespace {
 constexpr Crypt::Keys kKeys{48213, 52845, 22719};
 constexpr Crypt::Keys kOther{1, 3, 5};
 
-QByteArray readBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Every write beyond `bytes` fails, as on a full disk; root is not exempt.
 class FileSizeLimit {
@@ -197,19 +190,19 @@ void TestCrypt::fitsCipher() {
 void TestCrypt::storeReadAndWrite() {
     QCOMPARE(PasswordStore::path(), store());
     QCOMPARE(PasswordStore::read(), QString()); // no file
-    writeBytes(store(), "[Altro]\r\nx=1\r\n");
+    Fixtures::writeFile(store(), "[Altro]\r\nx=1\r\n");
     QCOMPARE(PasswordStore::read(), QString()); // no section
 
     PasswordStore::write("NUTREVO");
     const QString hex = Crypt::EncryptToHex("NUTREVO");
-    QCOMPARE(readBytes(store()),
+    QCOMPARE(Fixtures::readAll(store()),
              "[Altro]\r\nx=1\r\n[Accesso]\r\nValore=" + hex.toLatin1() + "\r\n");
     QCOMPARE(PasswordStore::read(), QString("NUTREVO"));
 
     // Read as stored: the lower-case form of the digits, and blanks the cipher let through.
-    writeBytes(store(), "[accesso]\nvalore=" + Crypt::EncryptToHex(" MARIO ").toLower().toLatin1());
+    Fixtures::writeFile(store(), "[accesso]\nvalore=" + Crypt::EncryptToHex(" MARIO ").toLower().toLatin1());
     QCOMPARE(PasswordStore::read(), QString("MARIO"));
-    writeBytes(store(), "[Accesso]\r\nValore=G1\r\n");
+    Fixtures::writeFile(store(), "[Accesso]\r\nValore=G1\r\n");
     QVERIFY_THROWS_EXCEPTION(Crypt::ConversionError, PasswordStore::read());
 }
 
@@ -223,13 +216,13 @@ void TestCrypt::storeUnreadable() {
 
 void TestCrypt::failedRewriteKeepsOldStore() {
     PasswordStore::write("MARIO");
-    const QByteArray before = readBytes(store());
+    const QByteArray before = Fixtures::readAll(store());
     {
         FileSizeLimit limit(10);
         QVERIFY_THROWS_EXCEPTION(PasswordStore::StoreError,
                                  PasswordStore::write("UNA PASSWORD PIU LUNGA"));
     }
-    QCOMPARE(readBytes(store()), before);
+    QCOMPARE(Fixtures::readAll(store()), before);
     QCOMPARE(PasswordStore::read(), QString("MARIO"));
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"unins000.dll"});
 }
@@ -261,12 +254,12 @@ void TestCrypt::installStep() {
     QFETCH(int, result);
     QFETCH(QString, stored);
     if (before != "-")
-        writeBytes(store(), before);
+        Fixtures::writeFile(store(), before);
     QString report;
     QCOMPARE(int(PasswordStore::install(store(), initial, &report)), result);
     QVERIFY(!report.isEmpty());
     if (result == int(PasswordStore::InstallResult::Kept))
-        QCOMPARE(readBytes(store()), before);
+        QCOMPARE(Fixtures::readAll(store()), before);
     if (result == int(PasswordStore::InstallResult::Failed))
         QVERIFY(!QFile::exists(store()));
     else

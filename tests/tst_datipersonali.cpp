@@ -1,3 +1,5 @@
+#include "Fixtures.h"
+
 #include "workspace/DatiPersonali.h"
 
 #include <QFile>
@@ -7,15 +9,6 @@
 #include <stdexcept>
 
 namespace {
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-QByteArray readBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 DatiPersonali::Values values(const QStringList &l) {
     return {l[0], l[1], l[2], l[3], l[4], l[5]};
 }
@@ -54,7 +47,7 @@ void TestDatiPersonali::keysInOrder() {
 void TestDatiPersonali::newFileExactBytes() {
     const QString path = dir_.filePath("Mario.ini");
     DatiPersonali::store(path, values({"Mario Rossi  ", " M", "01/02/1970", "175", "", "70"}));
-    QCOMPARE(readBytes(path), QByteArray("[Dati Personali]\r\n"
+    QCOMPARE(Fixtures::readAll(path), QByteArray("[Dati Personali]\r\n"
                                          "Nome=Mario Rossi\r\n"
                                          "Sesso=M\r\n"
                                          "Data Nascita=01/02/1970\r\n"
@@ -67,7 +60,7 @@ void TestDatiPersonali::roundTripKeepsAccents() {
     const QString path = dir_.filePath("Nicco.ini");
     const auto v = values({QString::fromUtf8("Niccolò Citè"), "F", "", "0", "333 1234567", "0"});
     DatiPersonali::store(path, v);
-    QVERIFY(readBytes(path).contains("Nome=Niccol\xF2 Cit\xE8\r\n"));
+    QVERIFY(Fixtures::readAll(path).contains("Nome=Niccol\xF2 Cit\xE8\r\n"));
     QCOMPARE(DatiPersonali::load(path), v);
 }
 
@@ -82,14 +75,14 @@ void TestDatiPersonali::missingGivesEmpty() {
     QFETCH(QByteArray, content);
     const QString path = dir_.filePath(QTest::currentDataTag()) + ".ini";
     if (!content.isEmpty())
-        writeBytes(path, content);
+        Fixtures::writeFile(path, content);
     for (const QString &v : DatiPersonali::load(path))
         QCOMPARE(v, QString());
 }
 
 void TestDatiPersonali::handWrittenFileReadAndKept() {
     const QString path = dir_.filePath("Mano.ini");
-    writeBytes(path, "; scritto a mano\r\n"
+    Fixtures::writeFile(path, "; scritto a mano\r\n"
                      "[Altro]\r\nChiave=1\r\n\r\n"
                      "[Dati Personali]\r\n"
                      "Peso Obiettivo=60\r\n"
@@ -102,7 +95,7 @@ void TestDatiPersonali::handWrittenFileReadAndKept() {
     DatiPersonali::store(path, values({"Nuovo", "F", "03/04/1980", "160", "", "55"}));
     // Known keys change in place, missing ones follow the section's last line,
     // everything else stays as it was.
-    QCOMPARE(readBytes(path), QByteArray("; scritto a mano\r\n"
+    QCOMPARE(Fixtures::readAll(path), QByteArray("; scritto a mano\r\n"
                                          "[Altro]\r\nChiave=1\r\n\r\n"
                                          "[Dati Personali]\r\n"
                                          "Peso Obiettivo=55\r\n"
@@ -119,14 +112,14 @@ void TestDatiPersonali::handWrittenFileReadAndKept() {
 void TestDatiPersonali::lineBreakInValueStaysOnItsLine() {
     const QString path = dir_.filePath("Righe.ini");
     DatiPersonali::store(path, values({"Anna\r\n[Altro]\r\nX=1", "F", "", "", "", ""}));
-    QVERIFY(readBytes(path).startsWith("[Dati Personali]\r\nNome=Anna  [Altro]  X=1\r\nSesso=F"));
+    QVERIFY(Fixtures::readAll(path).startsWith("[Dati Personali]\r\nNome=Anna  [Altro]  X=1\r\nSesso=F"));
     QCOMPARE(DatiPersonali::load(path)[0], QString("Anna  [Altro]  X=1"));
 }
 
 void TestDatiPersonali::failedStoreNamesFileAndKeepsOld() {
     // A "folder" that is a plain file: nothing can be written under it.
     const QString plain = dir_.filePath("piano");
-    writeBytes(plain, "x");
+    Fixtures::writeFile(plain, "x");
     const QString path = plain + "/Mario.ini";
     try {
         DatiPersonali::store(path, values({"Mario", "", "", "", "", ""}));
@@ -134,7 +127,7 @@ void TestDatiPersonali::failedStoreNamesFileAndKeepsOld() {
     } catch (const std::runtime_error &e) {
         QVERIFY2(QString::fromUtf8(e.what()).contains(path), e.what());
     }
-    QCOMPARE(readBytes(plain), QByteArray("x"));
+    QCOMPARE(Fixtures::readAll(plain), QByteArray("x"));
 }
 
 QTEST_GUILESS_MAIN(TestDatiPersonali)

@@ -1,3 +1,5 @@
+#include "Fixtures.h"
+
 #include "storage/DiaryFile.h"
 
 #include <QFile>
@@ -12,16 +14,7 @@ TScheda card(const QString &name) {
     return s;
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
-QByteArray readBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray cards(int n) {
     QByteArray out;
@@ -60,7 +53,7 @@ void TestDiaryFile::count_data() {
 void TestDiaryFile::count() {
     QFETCH(int, bytes);
     const QString path = dir_.filePath("count.dia");
-    writeBytes(path, QByteArray(bytes, 'x'));
+    Fixtures::writeFile(path, QByteArray(bytes, 'x'));
     DiaryFile f;
     QVERIFY(f.open(path));
     QTEST(int(f.count()), "cards");
@@ -68,14 +61,14 @@ void TestDiaryFile::count() {
 
 void TestDiaryFile::appendOverTrailingBytes() {
     const QString path = dir_.filePath("trailing.dia");
-    writeBytes(path, cards(1) + QByteArray(2165, 'T'));
+    Fixtures::writeFile(path, cards(1) + QByteArray(2165, 'T'));
     DiaryFile f;
     QVERIFY(f.open(path));
     QCOMPARE(f.count(), 1);
     QVERIFY(f.write(f.count(), card("Nuova")));
     QCOMPARE(f.count(), 2);
     f.close();
-    const QByteArray bytes = readBytes(path);
+    const QByteArray bytes = Fixtures::readAll(path);
     QCOMPARE(bytes.size(), 4332);
     QCOMPARE(bytes.mid(2166), card("Nuova").toBytes());
 }
@@ -83,12 +76,12 @@ void TestDiaryFile::appendOverTrailingBytes() {
 void TestDiaryFile::updateInPlaceTouchesOnlyItsRecord() {
     const QString path = dir_.filePath("five.dia");
     const QByteArray before = cards(5);
-    writeBytes(path, before);
+    Fixtures::writeFile(path, before);
     DiaryFile f;
     QVERIFY(f.open(path));
     QVERIFY(f.write(2, card("Modificata")));
     f.close();
-    const QByteArray after = readBytes(path);
+    const QByteArray after = Fixtures::readAll(path);
     QCOMPARE(after.size(), 10830);
     QCOMPARE(after.left(4332), before.left(4332));
     QCOMPARE(after.mid(4332, 2166), card("Modificata").toBytes());
@@ -97,7 +90,7 @@ void TestDiaryFile::updateInPlaceTouchesOnlyItsRecord() {
 
 void TestDiaryFile::readFailures() {
     const QString path = dir_.filePath("short.dia");
-    writeBytes(path, cards(2).left(4000));
+    Fixtures::writeFile(path, cards(2).left(4000));
     DiaryFile f;
     QVERIFY(f.open(path));
     TScheda s;
@@ -122,7 +115,7 @@ void TestDiaryFile::unwritableFolder() {
     // A "folder" that is a plain file refuses creation even to root, who
     // ignores permission bits.
     const QString notAFolder = dir_.filePath("plainfile");
-    writeBytes(notAFolder, "x");
+    Fixtures::writeFile(notAFolder, "x");
     DiaryFile f;
     QVERIFY(!f.open(notAFolder + "/x.dia"));
     QVERIFY(!DiaryFile::forEachRecord(notAFolder + "/x.dia", [](qint64, const char *) { return true; }));
@@ -130,7 +123,7 @@ void TestDiaryFile::unwritableFolder() {
 
 void TestDiaryFile::forEachRecordReadsWholeCards() {
     const QString path = dir_.filePath("many.dia");
-    writeBytes(path, cards(1200) + QByteArray(7, 'T'));
+    Fixtures::writeFile(path, cards(1200) + QByteArray(7, 'T'));
     QStringList names;
     QVERIFY(DiaryFile::forEachRecord(path, [&](qint64 k, const char *rec) {
         names << Scheda::readField(rec, Scheda::Paziente);

@@ -1,20 +1,10 @@
+#include "Fixtures.h"
+
 #include "storage/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-QByteArray readBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -36,7 +26,7 @@ void TestIniFile::newFileExactBytes() {
     ini.setValue("Dati Personali", "Recapito", "");
     ini.setValue("Dati Personali", "Peso Obiettivo", QString::fromUtf8("città"));
     QVERIFY(ini.save());
-    QCOMPARE(readBytes(path), QByteArray("[Dati Personali]\r\nNome=Mario Rossi\r\n"
+    QCOMPARE(Fixtures::readAll(path), QByteArray("[Dati Personali]\r\nNome=Mario Rossi\r\n"
                                          "Data Nascita=01/02/1970\r\nRecapito=\r\n"
                                          "Peso Obiettivo=citt\xE0\r\n"));
     IniFile back(path);
@@ -46,7 +36,7 @@ void TestIniFile::newFileExactBytes() {
 
 void TestIniFile::foreignContentSurvives() {
     const QString path = dir_.filePath("hand.ini");
-    writeBytes(path, "; scritto a mano\n[Altro]\nChiave = valore\n\n[dati personali]\n"
+    Fixtures::writeFile(path, "; scritto a mano\n[Altro]\nChiave = valore\n\n[dati personali]\n"
                      "Statura=180\nNome=Anna\n\n[Ultima]\nx=1\n");
     IniFile ini(path);
     QCOMPARE(ini.value("Dati Personali", "nome"), QString("Anna"));
@@ -54,7 +44,7 @@ void TestIniFile::foreignContentSurvives() {
     ini.setValue("Dati Personali", "Nome", "Bice");
     ini.setValue("Dati Personali", "Sesso", "F");
     QVERIFY(ini.save());
-    QCOMPARE(readBytes(path), QByteArray("; scritto a mano\r\n[Altro]\r\nChiave = valore\r\n\r\n"
+    QCOMPARE(Fixtures::readAll(path), QByteArray("; scritto a mano\r\n[Altro]\r\nChiave = valore\r\n\r\n"
                                          "[dati personali]\r\nStatura=180\r\nNome=Bice\r\n"
                                          "Sesso=F\r\n\r\n[Ultima]\r\nx=1\r\n"));
 }
@@ -67,11 +57,11 @@ void TestIniFile::readMissing() {
 
 void TestIniFile::failedSaveKeepsOldFile() {
     const QString notAFolder = dir_.filePath("plain");
-    writeBytes(notAFolder, "x");
+    Fixtures::writeFile(notAFolder, "x");
     IniFile ini(notAFolder + "/a.ini");
     ini.setValue("A", "b", "c");
     QVERIFY(!ini.save());
-    QCOMPARE(readBytes(notAFolder), QByteArray("x"));
+    QCOMPARE(Fixtures::readAll(notAFolder), QByteArray("x"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -1,3 +1,5 @@
+#include "Fixtures.h"
+
 #include "ScriptedMessages.h"
 #include "TestMain.h"
 #include "Typing.h"
@@ -46,10 +48,6 @@ Boxes plain(const QString &text) {
     return {{Msg::Kind::Plain, text}};
 }
 
-QByteArray readBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 // The login and change-password windows against a real store file.
@@ -328,7 +326,7 @@ void TestPassword::onlyNewPasswordAfterChange() {
 
 void TestPassword::chiudiLeavesStore() {
     ScriptedMessages msgs;
-    const QByteArray before = readBytes(PasswordStore::path());
+    const QByteArray before = Fixtures::readAll(PasswordStore::path());
     openChange();
     fillChange("mario", "altra", "altra");
     QTest::mouseClick(button(w_->frmCambiaPassword, "cmdEsci"), Qt::LeftButton);
@@ -336,7 +334,7 @@ void TestPassword::chiudiLeavesStore() {
     QVERIFY(!w_->frmCambiaPassword->isVisible());
     QVERIFY(w_->frmPassword->isVisible());
     QCOMPARE(edit(w_->frmPassword, "txtPassword")->text(), QString());
-    QCOMPARE(readBytes(PasswordStore::path()), before);
+    QCOMPARE(Fixtures::readAll(PasswordStore::path()), before);
     // Shown again, it starts empty.
     openChange();
     QCOMPARE(edit(w_->frmCambiaPassword, "txtPasswordNew")->text(), QString());
@@ -376,7 +374,7 @@ void TestPassword::changeFieldsOkAndEnter() {
 
 void TestPassword::changeStoreProblems() {
     ScriptedMessages msgs;
-    const QByteArray before = readBytes(PasswordStore::path());
+    const QByteArray before = Fixtures::readAll(PasswordStore::path());
     openChange();
     fillChange("mario", "nuova", "nuova");
     {
@@ -391,7 +389,7 @@ void TestPassword::changeStoreProblems() {
         setrlimit(RLIMIT_FSIZE, &old);
     }
     QCOMPARE(msgs.take(), plain(kChangeError));
-    QCOMPARE(readBytes(PasswordStore::path()), before);
+    QCOMPARE(Fixtures::readAll(PasswordStore::path()), before);
     QVERIFY(w_->frmCambiaPassword->isVisible());
     QCOMPARE(edit(w_->frmCambiaPassword, "txtPasswordNew")->text(), QString("nuova"));
 

@@ -25,11 +25,6 @@ const QString kNoName =
 const QString kNoDate = QString::fromUtf8(
     "Attenzione: per salvare la scheda è necessario indicare la data di rilevamento del peso.");
 
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 } // namespace
 
 // The workspace's calculations, subject data file, and the calendar and body
@@ -264,7 +259,7 @@ void TestWorkspace::saveWithoutNameStillRecomputes() {
 
 void TestWorkspace::showLoadsSubjectData() {
     // Written by hand: keys in another order, other content around them.
-    writeBytes(dir_.filePath("Diario.ini"), "[Altro]\r\nNome=Sbagliato\r\n"
+    Fixtures::writeFile(dir_.filePath("Diario.ini"), "[Altro]\r\nNome=Sbagliato\r\n"
                                             "[Dati Personali]\r\nPeso Obiettivo=60\r\n"
                                             "Recapito=333 1234567\r\nStatura=165\r\n"
                                             "Data Nascita=05/03/1970\r\nSesso=F\r\n"
@@ -319,7 +314,7 @@ void TestWorkspace::closeStoresValuesOfCardShown() {
 void TestWorkspace::failedStoreIsReportedAndUserLeaves() {
     ScriptedMessages msgs;
     // Under a "folder" that is a plain file, nothing can be written.
-    writeBytes(dir_.filePath("piano"), "x");
+    Fixtures::writeFile(dir_.filePath("piano"), "x");
     open(0, "piano/Diario.ini");
     edit("txtPaziente")->setText("Mario");
     click(d_, "cmdEsci");

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTest>
 
 // Small diaries for tests: card k (1-based) has the name "Card k".
 namespace Fixtures {
@@ -24,6 +25,12 @@ inline bool writeDiary(const QString &path, int cards, const QByteArray &trailin
         f.write(card(k).toBytes());
     f.write(trailing);
     return true;
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 inline QByteArray readAll(const QString &path) {
