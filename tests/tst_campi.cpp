@@ -388,6 +388,10 @@ void TestCampi::backgroundEmptiesHint() {
         return std::nullopt;
     };
     QList<QWidget *> background{d_};
+    // The window's area around the panel: the widgets that hold the panel.
+    for (QWidget *p = d_->findChild<QWidget *>("panContainer")->parentWidget(); p != d_;
+         p = p->parentWidget())
+        background << p;
     for (const char *name : backgroundControls()) {
         auto *w = d_->findChild<QWidget *>(name);
         QVERIFY2(w, name);

@@ -41,6 +41,8 @@ private slots:
     void accessFailureKeepsPosition();
     void deletedDiaryIsCreatedAgain();
     void newCardKeepsSubjectFields();
+    void weightTypedOnNewCardReplacesZero();
+    void smallScreenScrollsToFocusedField();
 
 private:
     void open(const QString &file, int cards, const QByteArray &trailing = {});
@@ -255,6 +257,31 @@ void TestDiario::newCardKeepsSubjectFields() {
                   Scheda::Attivita, Scheda::Note})
         QCOMPARE(now[f], QString());
     QCOMPARE(d_->position(), QString());
+}
+
+void TestDiario::weightTypedOnNewCardReplacesZero() {
+    open("peso.dia", 0);
+    QCOMPARE(d_->focusWidget(), edit("txtPeso"));
+    QTest::keyClicks(edit("txtPeso"), "72,5");
+    QCOMPARE(edit("txtPeso")->text(), QString("725"));
+    click("cmdNuovo");
+    QTest::keyClicks(edit("txtPeso"), "68");
+    QCOMPARE(edit("txtPeso")->text(), QString("68"));
+}
+
+void TestDiario::smallScreenScrollsToFocusedField() {
+    open("piccolo.dia", 0);
+    d_->showNormal();
+    d_->resize(1000, 500); // smaller than the panel, as on a small laptop
+    // Offscreen, activation does not always come back after earlier message
+    // boxes; focus changes are only announced in the active window.
+    QApplication::setActiveWindow(d_);
+    QVERIFY(QTest::qWaitForWindowActive(d_));
+    QTRY_VERIFY(edit("txtNote")->visibleRegion().isEmpty());
+    edit("txtNote")->setFocus();
+    QTRY_VERIFY(!edit("txtNote")->visibleRegion().isEmpty());
+    edit("txtPaziente")->setFocus();
+    QTRY_VERIFY(!edit("txtPaziente")->visibleRegion().isEmpty());
 }
 
 NUTREVO_TEST_MAIN(TestDiario)

@@ -1,17 +1,42 @@
 #include "ui/CentredPanel.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 
 QWidget *makeCentredPanel(QWidget *window, const QSize &size, const QString &name) {
+    // On a screen smaller than the panel (a 1366 x 768 laptop) the panel
+    // scrolls instead of being cut off; elsewhere it sits in the middle. The
+    // scroll area draws nothing, so the window's own background shows through.
     auto *outer = new QGridLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *panel = new QWidget(window);
+    auto *scroll = new QScrollArea(window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll, 0, 0);
+
+    auto *host = new QWidget;
+    auto *centre = new QGridLayout(host);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new QWidget(host);
     panel->setObjectName(name);
     panel->setFixedSize(size);
-    outer->addWidget(panel, 0, 0, Qt::AlignCenter);
+    centre->addWidget(panel, 0, 0, Qt::AlignCenter);
+    scroll->setWidget(host);
+    host->setAutoFillBackground(false); // setWidget() turned it on
+    // A field reached by Enter or by the program comes into view, as one
+    // reached by Tab does.
+    QObject::connect(qApp, &QApplication::focusChanged, scroll,
+                     [scroll, host](QWidget *, QWidget *now) {
+                         if (now && host->isAncestorOf(now))
+                             scroll->ensureWidgetVisible(now);
+                     });
     return panel;
 }
 

@@ -292,6 +292,8 @@ void TfrmDiario::newCard() {
     fields_[Note]->clear();
     lblPosizione->clear();
     fields_[Peso]->setFocus();
+    // The weight typed next replaces the "0" instead of following it.
+    fields_[Peso]->selectAll();
 }
 
 void TfrmDiario::cmdNuovoClick() { newCard(); }

@@ -104,6 +104,11 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
     }
 
     QList<QWidget *> background{window};
+    // The window's own area around the panel belongs to the widgets that
+    // hold the panel (they scroll it on a small screen).
+    if (auto *pan = window->findChild<QWidget *>(QStringLiteral("panContainer")))
+        for (QWidget *p = pan->parentWidget(); p && p != window; p = p->parentWidget())
+            background.append(p);
     for (const char *name : backgroundControls())
         if (auto *w = window->findChild<QWidget *>(QString::fromLatin1(name)))
             background.append(w);
