@@ -8,6 +8,8 @@
 #include "workspace/Diario.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -46,10 +48,16 @@ void App::destroyWindows() {
 
 void App::show(QWidget *window) {
     // The password windows are fixed-size dialogs; the others fill the screen.
-    if (window->minimumSize() == window->maximumSize())
+    if (window->minimumSize() == window->maximumSize()) {
         window->show();
-    else
-        window->showMaximized();
+        return;
+    }
+    // Sized to the screen first: where no window manager honours "maximised"
+    // the window still fills the screen instead of opening at its smallest.
+    if (!window->isVisible())
+        if (QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+            window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
 }
 
 void App::handOver(QWidget *from, QWidget *to) {
