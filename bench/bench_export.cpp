@@ -59,9 +59,7 @@ double statusMB(const char *key) {
 }
 
 // Starts a fresh peak for the benchmark that follows.
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void report(benchmark::State &st) {
     st.counters["diary_MB"] = QFileInfo(diary()).size() / 1048576.0;

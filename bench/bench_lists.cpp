@@ -110,12 +110,8 @@ void trova(benchmark::State &st, const QString &key) {
         w.btnTrovaClick();
     w.close();
 }
-void BM_TrovaNoMatch(benchmark::State &st) {
-    trova(st, "zucchine");
-}
-void BM_TrovaNext(benchmark::State &st) {
-    trova(st, "peso: kg 99");
-}
+void BM_TrovaNoMatch(benchmark::State &st) { trova(st, "zucchine"); }
+void BM_TrovaNext(benchmark::State &st) { trova(st, "peso: kg 99"); }
 
 // The double click: the diary read again and the card written into the workspace.
 void BM_CallBack(benchmark::State &st) {

@@ -98,8 +98,9 @@ void TestApriArchivio::emptyFolder() {
     QCOMPARE(w_->frmApriArchivio->findChild<QLabel *>("lblCreati")->text(),
              QString("Sono stati creati 0 diari."));
     click(w_->frmApriArchivio, "btnApri");
-    QCOMPARE(msgs.take(), (QList<ScriptedMessages::Box>{
-                              {Msg::Kind::Warning, "Attenzione: l'elenco non contiene nessun diario."}}));
+    QCOMPARE(msgs.take(),
+             (QList<ScriptedMessages::Box>{
+                 {Msg::Kind::Warning, "Attenzione: l'elenco non contiene nessun diario."}}));
     QVERIFY(w_->frmApriArchivio->isVisible());
 }
 

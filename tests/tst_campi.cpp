@@ -59,9 +59,7 @@ void TestCampi::initTestCase() {
     QVERIFY(QTest::qWaitForWindowActive(d_));
 }
 
-void TestCampi::cleanupTestCase() {
-    App::destroyWindows();
-}
+void TestCampi::cleanupTestCase() { App::destroyWindows(); }
 
 void TestCampi::init() {
     // The offscreen platform gives the activation back to no window when a

@@ -99,9 +99,7 @@ void TestCreaArchivio::initTestCase() {
     w_ = &App::windows();
 }
 
-void TestCreaArchivio::cleanupTestCase() {
-    App::destroyWindows();
-}
+void TestCreaArchivio::cleanupTestCase() { App::destroyWindows(); }
 
 void TestCreaArchivio::init() {
     QDir(outer_.path()).removeRecursively();

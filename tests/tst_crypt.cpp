@@ -19,7 +19,6 @@ namespace {
 constexpr Crypt::Keys kKeys{48213, 52845, 22719};
 constexpr Crypt::Keys kOther{1, 3, 5};
 
-
 // Every write beyond `bytes` fails, as on a full disk; root is not exempt.
 class FileSizeLimit {
 public:
@@ -64,13 +63,9 @@ private:
     QTemporaryDir dir_;
 };
 
-void TestCrypt::initTestCase() {
-    ProgramFolder::setOverride(dir_.path());
-}
+void TestCrypt::initTestCase() { ProgramFolder::setOverride(dir_.path()); }
 
-void TestCrypt::init() {
-    QFile::remove(store());
-}
+void TestCrypt::init() { QFile::remove(store()); }
 
 void TestCrypt::encrypt_data() {
     QTest::addColumn<QString>("plain");
@@ -200,7 +195,8 @@ void TestCrypt::storeReadAndWrite() {
     QCOMPARE(PasswordStore::read(), QString("NUTREVO"));
 
     // Read as stored: the lower-case form of the digits, and blanks the cipher let through.
-    Fixtures::writeFile(store(), "[accesso]\nvalore=" + Crypt::EncryptToHex(" MARIO ").toLower().toLatin1());
+    Fixtures::writeFile(store(),
+                        "[accesso]\nvalore=" + Crypt::EncryptToHex(" MARIO ").toLower().toLatin1());
     QCOMPARE(PasswordStore::read(), QString("MARIO"));
     Fixtures::writeFile(store(), "[Accesso]\r\nValore=G1\r\n");
     QVERIFY_THROWS_EXCEPTION(Crypt::ConversionError, PasswordStore::read());

@@ -9,9 +9,7 @@
 #include <stdexcept>
 
 namespace {
-DatiPersonali::Values values(const QStringList &l) {
-    return {l[0], l[1], l[2], l[3], l[4], l[5]};
-}
+DatiPersonali::Values values(const QStringList &l) { return {l[0], l[1], l[2], l[3], l[4], l[5]}; }
 } // namespace
 
 // The subject data file beside each diary.
@@ -48,12 +46,12 @@ void TestDatiPersonali::newFileExactBytes() {
     const QString path = dir_.filePath("Mario.ini");
     DatiPersonali::store(path, values({"Mario Rossi  ", " M", "01/02/1970", "175", "", "70"}));
     QCOMPARE(Fixtures::readAll(path), QByteArray("[Dati Personali]\r\n"
-                                         "Nome=Mario Rossi\r\n"
-                                         "Sesso=M\r\n"
-                                         "Data Nascita=01/02/1970\r\n"
-                                         "Statura=175\r\n"
-                                         "Recapito=\r\n"
-                                         "Peso Obiettivo=70\r\n"));
+                                                 "Nome=Mario Rossi\r\n"
+                                                 "Sesso=M\r\n"
+                                                 "Data Nascita=01/02/1970\r\n"
+                                                 "Statura=175\r\n"
+                                                 "Recapito=\r\n"
+                                                 "Peso Obiettivo=70\r\n"));
 }
 
 void TestDatiPersonali::roundTripKeepsAccents() {
@@ -83,36 +81,37 @@ void TestDatiPersonali::missingGivesEmpty() {
 void TestDatiPersonali::handWrittenFileReadAndKept() {
     const QString path = dir_.filePath("Mano.ini");
     Fixtures::writeFile(path, "; scritto a mano\r\n"
-                     "[Altro]\r\nChiave=1\r\n\r\n"
-                     "[Dati Personali]\r\n"
-                     "Peso Obiettivo=60\r\n"
-                     "Extra=x\r\n"
-                     "Nome=Vecchio\r\n"
-                     "\r\n"
-                     "[Dopo]\r\nK=v\r\n");
+                              "[Altro]\r\nChiave=1\r\n\r\n"
+                              "[Dati Personali]\r\n"
+                              "Peso Obiettivo=60\r\n"
+                              "Extra=x\r\n"
+                              "Nome=Vecchio\r\n"
+                              "\r\n"
+                              "[Dopo]\r\nK=v\r\n");
     QCOMPARE(DatiPersonali::load(path), values({"Vecchio", "", "", "", "", "60"}));
 
     DatiPersonali::store(path, values({"Nuovo", "F", "03/04/1980", "160", "", "55"}));
     // Known keys change in place, missing ones follow the section's last line,
     // everything else stays as it was.
     QCOMPARE(Fixtures::readAll(path), QByteArray("; scritto a mano\r\n"
-                                         "[Altro]\r\nChiave=1\r\n\r\n"
-                                         "[Dati Personali]\r\n"
-                                         "Peso Obiettivo=55\r\n"
-                                         "Extra=x\r\n"
-                                         "Nome=Nuovo\r\n"
-                                         "Sesso=F\r\n"
-                                         "Data Nascita=03/04/1980\r\n"
-                                         "Statura=160\r\n"
-                                         "Recapito=\r\n"
-                                         "\r\n"
-                                         "[Dopo]\r\nK=v\r\n"));
+                                                 "[Altro]\r\nChiave=1\r\n\r\n"
+                                                 "[Dati Personali]\r\n"
+                                                 "Peso Obiettivo=55\r\n"
+                                                 "Extra=x\r\n"
+                                                 "Nome=Nuovo\r\n"
+                                                 "Sesso=F\r\n"
+                                                 "Data Nascita=03/04/1980\r\n"
+                                                 "Statura=160\r\n"
+                                                 "Recapito=\r\n"
+                                                 "\r\n"
+                                                 "[Dopo]\r\nK=v\r\n"));
 }
 
 void TestDatiPersonali::lineBreakInValueStaysOnItsLine() {
     const QString path = dir_.filePath("Righe.ini");
     DatiPersonali::store(path, values({"Anna\r\n[Altro]\r\nX=1", "F", "", "", "", ""}));
-    QVERIFY(Fixtures::readAll(path).startsWith("[Dati Personali]\r\nNome=Anna  [Altro]  X=1\r\nSesso=F"));
+    QVERIFY(Fixtures::readAll(path).startsWith(
+        "[Dati Personali]\r\nNome=Anna  [Altro]  X=1\r\nSesso=F"));
     QCOMPARE(DatiPersonali::load(path)[0], QString("Anna  [Altro]  X=1"));
 }
 

@@ -84,16 +84,20 @@ void TestDiario::navigation_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("message");
-    const struct { int cards; const char *from, *cmd, *to; bool msg; } rows[] = {
-        {0, "", "cmdPrimo", "", true},        {0, "", "cmdUltimo", "", true},
-        {0, "", "cmdAvanti", "", true},       {0, "", "cmdIndietro", "", true},
-        {0, "2", "cmdAvanti", "", true},      {0, "1", "cmdIndietro", "1", false},
-        {0, "2", "cmdIndietro", "2", true},   {3, "", "cmdPrimo", "1", false},
-        {3, "", "cmdUltimo", "3", false},     {3, "", "cmdAvanti", "1", false},
-        {3, "", "cmdIndietro", "1", false},   {3, "2", "cmdPrimo", "1", false},
-        {3, "2", "cmdUltimo", "3", false},    {3, "2", "cmdAvanti", "3", false},
-        {3, "2", "cmdIndietro", "1", false},  {3, "3", "cmdAvanti", "3", false},
-        {3, "1", "cmdIndietro", "1", false},  {3, "3", "cmdIndietro", "2", false},
+    const struct {
+        int cards;
+        const char *from, *cmd, *to;
+        bool msg;
+    } rows[] = {
+        {0, "", "cmdPrimo", "", true},       {0, "", "cmdUltimo", "", true},
+        {0, "", "cmdAvanti", "", true},      {0, "", "cmdIndietro", "", true},
+        {0, "2", "cmdAvanti", "", true},     {0, "1", "cmdIndietro", "1", false},
+        {0, "2", "cmdIndietro", "2", true},  {3, "", "cmdPrimo", "1", false},
+        {3, "", "cmdUltimo", "3", false},    {3, "", "cmdAvanti", "1", false},
+        {3, "", "cmdIndietro", "1", false},  {3, "2", "cmdPrimo", "1", false},
+        {3, "2", "cmdUltimo", "3", false},   {3, "2", "cmdAvanti", "3", false},
+        {3, "2", "cmdIndietro", "1", false}, {3, "3", "cmdAvanti", "3", false},
+        {3, "1", "cmdIndietro", "1", false}, {3, "3", "cmdIndietro", "2", false},
         {3, "7", "cmdAvanti", "7", false},
     };
     for (const auto &r : rows)
@@ -160,17 +164,23 @@ void TestDiario::saveRequiresNameAndDate_data() {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("warning");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("empty name") << "" << "01/01/2024"
-                                << QString::fromUtf8("Attenzione: per salvare la scheda è necessario "
-                                                     "indicare il cognome e nome.")
+    QTest::newRow("empty name") << ""
+                                << "01/01/2024"
+                                << QString::fromUtf8(
+                                       "Attenzione: per salvare la scheda è necessario "
+                                       "indicare il cognome e nome.")
                                 << "txtPaziente";
-    QTest::newRow("blank name") << "   " << "01/01/2024"
-                                << QString::fromUtf8("Attenzione: per salvare la scheda è necessario "
-                                                     "indicare il cognome e nome.")
+    QTest::newRow("blank name") << "   "
+                                << "01/01/2024"
+                                << QString::fromUtf8(
+                                       "Attenzione: per salvare la scheda è necessario "
+                                       "indicare il cognome e nome.")
                                 << "txtPaziente";
-    QTest::newRow("blank date") << "Mario" << "   "
-                                << QString::fromUtf8("Attenzione: per salvare la scheda è necessario "
-                                                     "indicare la data di rilevamento del peso.")
+    QTest::newRow("blank date") << "Mario"
+                                << "   "
+                                << QString::fromUtf8(
+                                       "Attenzione: per salvare la scheda è necessario "
+                                       "indicare la data di rilevamento del peso.")
                                 << "txtData";
 }
 

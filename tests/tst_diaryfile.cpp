@@ -14,8 +14,6 @@ TScheda card(const QString &name) {
     return s;
 }
 
-
-
 QByteArray cards(int n) {
     QByteArray out;
     for (int i = 0; i < n; ++i)
@@ -118,7 +116,8 @@ void TestDiaryFile::unwritableFolder() {
     Fixtures::writeFile(notAFolder, "x");
     DiaryFile f;
     QVERIFY(!f.open(notAFolder + "/x.dia"));
-    QVERIFY(!DiaryFile::forEachRecord(notAFolder + "/x.dia", [](qint64, const char *) { return true; }));
+    QVERIFY(!DiaryFile::forEachRecord(notAFolder + "/x.dia",
+                                      [](qint64, const char *) { return true; }));
 }
 
 void TestDiaryFile::forEachRecordReadsWholeCards() {

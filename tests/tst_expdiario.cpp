@@ -78,9 +78,7 @@ void TestExpDiario::init() {
     QFile::remove(xls());
 }
 
-void TestExpDiario::cleanup() {
-    MessageFunnel::setShellOpener({});
-}
+void TestExpDiario::cleanup() { MessageFunnel::setShellOpener({}); }
 
 std::unique_ptr<TfrmExpDiario> TestExpDiario::open(int cards) {
     if (cards >= 0)

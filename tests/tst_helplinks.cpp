@@ -59,9 +59,7 @@ void TestHelpLinks::init() {
     MessageFunnel::setShellOpener([this](const QString &a) { opened_ << a; });
 }
 
-void TestHelpLinks::cleanup() {
-    MessageFunnel::setShellOpener({});
-}
+void TestHelpLinks::cleanup() { MessageFunnel::setShellOpener({}); }
 
 void TestHelpLinks::linkHandsOver_data() {
     QTest::addColumn<QString>("window");

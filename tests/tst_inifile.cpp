@@ -27,8 +27,8 @@ void TestIniFile::newFileExactBytes() {
     ini.setValue("Dati Personali", "Peso Obiettivo", QString::fromUtf8("città"));
     QVERIFY(ini.save());
     QCOMPARE(Fixtures::readAll(path), QByteArray("[Dati Personali]\r\nNome=Mario Rossi\r\n"
-                                         "Data Nascita=01/02/1970\r\nRecapito=\r\n"
-                                         "Peso Obiettivo=citt\xE0\r\n"));
+                                                 "Data Nascita=01/02/1970\r\nRecapito=\r\n"
+                                                 "Peso Obiettivo=citt\xE0\r\n"));
     IniFile back(path);
     QCOMPARE(back.value("Dati Personali", "Peso Obiettivo"), QString::fromUtf8("città"));
     QCOMPARE(back.value("Dati Personali", "Recapito", "default"), QString());
@@ -37,16 +37,17 @@ void TestIniFile::newFileExactBytes() {
 void TestIniFile::foreignContentSurvives() {
     const QString path = dir_.filePath("hand.ini");
     Fixtures::writeFile(path, "; scritto a mano\n[Altro]\nChiave = valore\n\n[dati personali]\n"
-                     "Statura=180\nNome=Anna\n\n[Ultima]\nx=1\n");
+                              "Statura=180\nNome=Anna\n\n[Ultima]\nx=1\n");
     IniFile ini(path);
     QCOMPARE(ini.value("Dati Personali", "nome"), QString("Anna"));
     QCOMPARE(ini.value("Altro", "Chiave"), QString("valore"));
     ini.setValue("Dati Personali", "Nome", "Bice");
     ini.setValue("Dati Personali", "Sesso", "F");
     QVERIFY(ini.save());
-    QCOMPARE(Fixtures::readAll(path), QByteArray("; scritto a mano\r\n[Altro]\r\nChiave = valore\r\n\r\n"
-                                         "[dati personali]\r\nStatura=180\r\nNome=Bice\r\n"
-                                         "Sesso=F\r\n\r\n[Ultima]\r\nx=1\r\n"));
+    QCOMPARE(Fixtures::readAll(path),
+             QByteArray("; scritto a mano\r\n[Altro]\r\nChiave = valore\r\n\r\n"
+                        "[dati personali]\r\nStatura=180\r\nNome=Bice\r\n"
+                        "Sesso=F\r\n\r\n[Ultima]\r\nx=1\r\n"));
 }
 
 void TestIniFile::readMissing() {

@@ -143,9 +143,7 @@ void TestLists::init() {
     writeCards(searchCards());
 }
 
-void TestLists::cleanup() {
-    QVERIFY(!QApplication::activeModalWidget());
-}
+void TestLists::cleanup() { QVERIFY(!QApplication::activeModalWidget()); }
 
 void TestLists::writeCards(const Cards &cards) {
     QFile f(path_);

@@ -44,9 +44,7 @@ const QString kChangeError = QString::fromUtf8(
     "Attenzione: si è verificato un errore durante la procedura di modifica della password. "
     "Si consiglia di reinstallare il software.");
 
-Boxes plain(const QString &text) {
-    return {{Msg::Kind::Plain, text}};
-}
+Boxes plain(const QString &text) { return {{Msg::Kind::Plain, text}}; }
 
 } // namespace
 
@@ -91,9 +89,7 @@ void TestPassword::initTestCase() {
     w_ = &App::windows();
 }
 
-void TestPassword::cleanupTestCase() {
-    App::destroyWindows();
-}
+void TestPassword::cleanupTestCase() { App::destroyWindows(); }
 
 void TestPassword::init() {
     for (QWidget *x : QApplication::topLevelWidgets())

@@ -21,18 +21,22 @@ void TestScheda::layout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("width");
-    const struct { const char *n; int o, w; } rows[] = {
-        {"Paziente", 0, 50}, {"Sesso", 51, 1}, {"DataNasc", 53, 10}, {"Statura", 64, 3},
-        {"Recapito", 68, 50}, {"Peso", 119, 5}, {"Data", 125, 10}, {"Obiettivo", 136, 5},
-        {"Differenza", 142, 10}, {"Colazione", 153, 250}, {"Spuntino", 404, 250},
-        {"Pranzo", 655, 250}, {"Merenda", 906, 250}, {"Cena", 1157, 250},
-        {"ColProteine", 1408, 12}, {"SpuProteine", 1421, 12}, {"PraProteine", 1434, 12},
-        {"MerProteine", 1447, 12}, {"CenProteine", 1460, 12}, {"ColGrassi", 1473, 12},
-        {"SpuGrassi", 1486, 12}, {"PraGrassi", 1499, 12}, {"MerGrassi", 1512, 12},
-        {"CenGrassi", 1525, 12}, {"ColCarbo", 1538, 12}, {"SpuCarbo", 1551, 12},
-        {"PraCarbo", 1564, 12}, {"MerCarbo", 1577, 12}, {"CenCarbo", 1590, 12},
-        {"ColKcal", 1603, 8}, {"SpuKcal", 1612, 8}, {"PraKcal", 1621, 8}, {"MerKcal", 1630, 8},
-        {"CenKcal", 1639, 8}, {"TotKcal", 1648, 15}, {"Attivita", 1664, 250},
+    const struct {
+        const char *n;
+        int o, w;
+    } rows[] = {
+        {"Paziente", 0, 50},       {"Sesso", 51, 1},          {"DataNasc", 53, 10},
+        {"Statura", 64, 3},        {"Recapito", 68, 50},      {"Peso", 119, 5},
+        {"Data", 125, 10},         {"Obiettivo", 136, 5},     {"Differenza", 142, 10},
+        {"Colazione", 153, 250},   {"Spuntino", 404, 250},    {"Pranzo", 655, 250},
+        {"Merenda", 906, 250},     {"Cena", 1157, 250},       {"ColProteine", 1408, 12},
+        {"SpuProteine", 1421, 12}, {"PraProteine", 1434, 12}, {"MerProteine", 1447, 12},
+        {"CenProteine", 1460, 12}, {"ColGrassi", 1473, 12},   {"SpuGrassi", 1486, 12},
+        {"PraGrassi", 1499, 12},   {"MerGrassi", 1512, 12},   {"CenGrassi", 1525, 12},
+        {"ColCarbo", 1538, 12},    {"SpuCarbo", 1551, 12},    {"PraCarbo", 1564, 12},
+        {"MerCarbo", 1577, 12},    {"CenCarbo", 1590, 12},    {"ColKcal", 1603, 8},
+        {"SpuKcal", 1612, 8},      {"PraKcal", 1621, 8},      {"MerKcal", 1630, 8},
+        {"CenKcal", 1639, 8},      {"TotKcal", 1648, 15},     {"Attivita", 1664, 250},
         {"Note", 1915, 250},
     };
     int i = 0;
@@ -69,10 +73,10 @@ void TestScheda::store_data() {
                                     << QByteArray("pane e latte") << "pane e latte";
     QTest::newRow("control chars trimmed") << int(Scheda::Note) << "\tnota\r\n"
                                            << QByteArray("nota") << "nota";
-    QTest::newRow("name cut at 50") << int(Scheda::Paziente) << sixty << QByteArray(50, 'x')
-                                    << QString(50, 'x');
-    QTest::newRow("meal cut at 250") << int(Scheda::Cena) << QString(251, 'c')
-                                     << QByteArray(250, 'c') << QString(250, 'c');
+    QTest::newRow("name cut at 50")
+        << int(Scheda::Paziente) << sixty << QByteArray(50, 'x') << QString(50, 'x');
+    QTest::newRow("meal cut at 250")
+        << int(Scheda::Cena) << QString(251, 'c') << QByteArray(250, 'c') << QString(250, 'c');
     QTest::newRow("cut leaves inner blank, read trims it")
         << int(Scheda::Sesso) << "M F" << QByteArray("M") << "M";
     QTest::newRow("cut can keep a blank at the end")
@@ -80,10 +84,10 @@ void TestScheda::store_data() {
     QTest::newRow("accented letters one byte each")
         << int(Scheda::Attivita) << QString::fromUtf8("àèìòù") << QByteArray("\xE0\xE8\xEC\xF2\xF9")
         << QString::fromUtf8("àèìòù");
-    QTest::newRow("euro sign") << int(Scheda::Note) << QString::fromUtf8("5 €") << QByteArray("5 \x80")
-                               << QString::fromUtf8("5 €");
-    QTest::newRow("outside the code page") << int(Scheda::Note) << QString::fromUtf8("a\u4E2Db😀")
-                                           << QByteArray("a?b?") << "a?b?";
+    QTest::newRow("euro sign") << int(Scheda::Note) << QString::fromUtf8("5 €")
+                               << QByteArray("5 \x80") << QString::fromUtf8("5 €");
+    QTest::newRow("outside the code page")
+        << int(Scheda::Note) << QString::fromUtf8("a\u4E2Db😀") << QByteArray("a?b?") << "a?b?";
     QTest::newRow("empty") << int(Scheda::Note) << "" << QByteArray() << "";
 }
 
@@ -118,9 +122,12 @@ void TestScheda::codec_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ascii") << "Mario Rossi" << QByteArray("Mario Rossi");
-    QTest::newRow("latin-1 range") << QString::fromUtf8("perché ü ÿ") << QByteArray("perch\xE9 \xFC \xFF");
-    QTest::newRow("typographic quotes and dash")
-        << QString::fromUtf8("“a” – ‘b’ …") << QByteArray("\x93" "a\x94 \x96 \x91" "b\x92 \x85");
+    QTest::newRow("latin-1 range")
+        << QString::fromUtf8("perché ü ÿ") << QByteArray("perch\xE9 \xFC \xFF");
+    QTest::newRow("typographic quotes and dash") << QString::fromUtf8("“a” – ‘b’ …")
+                                                 << QByteArray("\x93"
+                                                               "a\x94 \x96 \x91"
+                                                               "b\x92 \x85");
     QTest::newRow("oe and S caron") << QString::fromUtf8("œŠ") << QByteArray("\x9C\x8A");
 }
 

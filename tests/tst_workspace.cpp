@@ -73,9 +73,7 @@ void TestWorkspace::initTestCase() {
     d_ = App::windows().frmDiario;
 }
 
-void TestWorkspace::cleanupTestCase() {
-    App::destroyWindows();
-}
+void TestWorkspace::cleanupTestCase() { App::destroyWindows(); }
 
 void TestWorkspace::init() {
     // As in the program, the start window takes over before the workspace
@@ -260,10 +258,10 @@ void TestWorkspace::saveWithoutNameStillRecomputes() {
 void TestWorkspace::showLoadsSubjectData() {
     // Written by hand: keys in another order, other content around them.
     Fixtures::writeFile(dir_.filePath("Diario.ini"), "[Altro]\r\nNome=Sbagliato\r\n"
-                                            "[Dati Personali]\r\nPeso Obiettivo=60\r\n"
-                                            "Recapito=333 1234567\r\nStatura=165\r\n"
-                                            "Data Nascita=05/03/1970\r\nSesso=F\r\n"
-                                            "Nome=Anna Bianchi\r\n");
+                                                     "[Dati Personali]\r\nPeso Obiettivo=60\r\n"
+                                                     "Recapito=333 1234567\r\nStatura=165\r\n"
+                                                     "Data Nascita=05/03/1970\r\nSesso=F\r\n"
+                                                     "Nome=Anna Bianchi\r\n");
     open(1);
     const QStringList expected = {"Anna Bianchi", "F", "05/03/1970", "165", "333 1234567", "60"};
     const char *names[] = {"txtPaziente", "txtSesso",    "txtDataNasc",

@@ -12,9 +12,7 @@
 #include <QSvgWidget>
 
 namespace {
-QString name(const char *n) {
-    return QString::fromLatin1(n);
-}
+QString name(const char *n) { return QString::fromLatin1(n); }
 } // namespace
 
 QWidget *AccessLook::dialog(QWidget *window, const char *objectName, const QString &caption,

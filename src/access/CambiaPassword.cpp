@@ -133,9 +133,7 @@ void TfrmCambiaPassword::cmdOKClick() {
     }
 }
 
-void TfrmCambiaPassword::cmdEsciClick() {
-    close();
-}
+void TfrmCambiaPassword::cmdEsciClick() { close(); }
 
 void TfrmCambiaPassword::closeEvent(QCloseEvent *e) {
     e->accept();

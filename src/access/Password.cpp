@@ -58,20 +58,14 @@ void TfrmPassword::showEvent(QShowEvent *e) {
     txtPassword->setFocus();
 }
 
-void TfrmPassword::txtPasswordEnter() {
-    effPassword->show();
-}
-void TfrmPassword::txtPasswordExit() {
-    effPassword->hide();
-}
+void TfrmPassword::txtPasswordEnter() { effPassword->show(); }
+void TfrmPassword::txtPasswordExit() { effPassword->hide(); }
 
 void TfrmPassword::txtPasswordChange() {
     cmdOK->setEnabled(!Formats::trim(txtPassword->text()).isEmpty());
 }
 
-void TfrmPassword::txtPasswordKeyUp() {
-    txtPasswordChange();
-}
+void TfrmPassword::txtPasswordKeyUp() { txtPasswordChange(); }
 
 bool TfrmPassword::txtPasswordKeyDown(QKeyEvent *e) {
     if (!FieldEvents::isEnter(e) || Formats::trim(txtPassword->text()).isEmpty())

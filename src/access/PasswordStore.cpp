@@ -22,9 +22,7 @@ void writeStore(const QString &storePath, const QString &password) {
 }
 } // namespace
 
-QString PasswordStore::path() {
-    return ProgramFolder::file(QStringLiteral("unins000.dll"));
-}
+QString PasswordStore::path() { return ProgramFolder::file(QStringLiteral("unins000.dll")); }
 
 QString PasswordStore::typed(const QString &text) {
     QString up = text;
@@ -34,9 +32,7 @@ QString PasswordStore::typed(const QString &text) {
     return Formats::trim(up);
 }
 
-QString PasswordStore::read() {
-    return readFrom(path());
-}
+QString PasswordStore::read() { return readFrom(path()); }
 
 QString PasswordStore::readFrom(const QString &p) {
     // IniFile reads an unreadable file as an empty one; here that would lock the
@@ -50,9 +46,7 @@ QString PasswordStore::readFrom(const QString &p) {
     return Formats::trim(Crypt::DecryptFromHex(ini.value(kSection, kKey)));
 }
 
-void PasswordStore::write(const QString &password) {
-    writeStore(path(), password);
-}
+void PasswordStore::write(const QString &password) { writeStore(path(), password); }
 
 bool PasswordStore::fitsCipher(const QString &password) {
     return password.size() <= Crypt::kMaxLength &&

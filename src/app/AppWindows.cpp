@@ -55,7 +55,8 @@ void App::show(QWidget *window) {
     // Sized to the screen first: where no window manager honours "maximised"
     // the window still fills the screen instead of opening at its smallest.
     if (!window->isVisible())
-        if (QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        if (QScreen *screen =
+                window->screen() ? window->screen() : QGuiApplication::primaryScreen())
             window->setGeometry(screen->availableGeometry());
     window->showMaximized();
 }

@@ -1,5 +1,6 @@
 #include "app/Avvio.h"
 
+#include "Settings.h"
 #include "app/AppWindows.h"
 #include "diaries/ApriArchivio.h"
 #include "diaries/CreaArchivio.h"
@@ -7,7 +8,6 @@
 #include "help/Info.h"
 #include "help/OpenURL.h"
 #include "help/Splash.h"
-#include "Settings.h"
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
@@ -52,9 +52,9 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent) {
             &QAbstractButton::clicked, this, &TfrmAvvio::imgInfoClick);
     connect(picture(pan, "imgGuida", ":/icons/guida.svg", "Guida", {764, 16, 36, 36}),
             &QAbstractButton::clicked, this, &TfrmAvvio::imgGuidaClick);
-    connect(picture(pan, "imgCopyright", ":/icons/copyright.svg", "Riconoscimenti",
-                    {808, 16, 36, 36}),
-            &QAbstractButton::clicked, this, &TfrmAvvio::imgCopyrightClick);
+    connect(
+        picture(pan, "imgCopyright", ":/icons/copyright.svg", "Riconoscimenti", {808, 16, 36, 36}),
+        &QAbstractButton::clicked, this, &TfrmAvvio::imgCopyrightClick);
     connect(picture(pan, "imgEsci", ":/icons/esci.svg", "Esci", {852, 16, 36, 36}),
             &QAbstractButton::clicked, this, &TfrmAvvio::imgEsciClick);
 
@@ -70,11 +70,11 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent) {
 
     connect(picture(pan, "imgCrea", ":/icons/crea.svg", "Crea nuovo diario", {170, 250, 200, 180}),
             &QAbstractButton::clicked, this, &TfrmAvvio::imgCreaClick);
-    connect(picture(pan, "imgApri", ":/icons/apri.svg", "Apri diario esistente",
-                    {530, 250, 200, 180}),
-            &QAbstractButton::clicked, this, &TfrmAvvio::imgApriClick);
-    auto *btnCrea = picture(pan, "btnCrea", {}, "Crea nuovo diario", {145, 445, 250, 44},
-                            "CREA NUOVO DIARIO");
+    connect(
+        picture(pan, "imgApri", ":/icons/apri.svg", "Apri diario esistente", {530, 250, 200, 180}),
+        &QAbstractButton::clicked, this, &TfrmAvvio::imgApriClick);
+    auto *btnCrea =
+        picture(pan, "btnCrea", {}, "Crea nuovo diario", {145, 445, 250, 44}, "CREA NUOVO DIARIO");
     auto *btnApri = picture(pan, "btnApri", {}, "Apri diario esistente", {505, 445, 250, 44},
                             "APRI DIARIO ESISTENTE");
     for (ClickablePicture *b : {btnCrea, btnApri}) {
@@ -92,13 +92,9 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent) {
     connect(sito, &QAbstractButton::clicked, this, &TfrmAvvio::imgSitoClick);
 }
 
-void TfrmAvvio::imgCreaClick() {
-    App::handOver(this, App::windows().frmCreaArchivio);
-}
+void TfrmAvvio::imgCreaClick() { App::handOver(this, App::windows().frmCreaArchivio); }
 
-void TfrmAvvio::imgApriClick() {
-    App::handOver(this, App::windows().frmApriArchivio);
-}
+void TfrmAvvio::imgApriClick() { App::handOver(this, App::windows().frmApriArchivio); }
 
 void TfrmAvvio::imgGuidaClick() { showHelp(this, HelpTopic::Start); }
 

@@ -62,8 +62,9 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     auto *frame = new QWidget(pan);
     frame->setObjectName("sfoBonificiEmessi");
     frame->setGeometry(30, 140, 760, 340);
-    frame->setStyleSheet("#sfoBonificiEmessi { border-radius: 8px; background: "
-                         "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #427AA8, stop:1 white); }");
+    frame->setStyleSheet(
+        "#sfoBonificiEmessi { border-radius: 8px; background: "
+        "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #427AA8, stop:1 white); }");
     lstFiles = new QListWidget(frame);
     lstFiles->setObjectName("lstFiles");
     lstFiles->setGeometry(12, 12, 736, 316);
@@ -75,7 +76,8 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     lblCreati->setFont(Look::font("Verdana", 12));
     lblCreati->setStyleSheet("color: green");
 
-    auto *elimina = new ClickablePicture(":/icons/elimina.svg", "Elimina il diario selezionato", pan);
+    auto *elimina =
+        new ClickablePicture(":/icons/elimina.svg", "Elimina il diario selezionato", pan);
     elimina->setObjectName("btnElimina");
     elimina->setGeometry(750, 488, 40, 40);
     connect(elimina, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnEliminaClick);

@@ -10,8 +10,8 @@
 #include "ui/ClickablePicture.h"
 #include "ui/FieldEvents.h"
 #include "ui/Look.h"
-#include "ui/Shapes.h"
 #include "ui/MessageFunnel.h"
+#include "ui/Shapes.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -79,8 +79,8 @@ TfrmCreaArchivio::TfrmCreaArchivio(QWidget *parent) : QWidget(parent) {
     connect(guida, &QAbstractButton::clicked, this, &TfrmCreaArchivio::imgGuidaClick);
 
     auto *bkgFile = styledBox(pan, "bkgFile", {104, 216, 640, 72},
-                        "border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:0, "
-                        "y2:1, stop:0 #427AA8, stop:1 white);");
+                              "border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:0, "
+                              "y2:1, stop:0 #427AA8, stop:1 white);");
     txtFile = new QLineEdit(bkgFile);
     txtFile->setObjectName("txtFile");
     txtFile->setGeometry(12, 12, 616, 48);
@@ -126,9 +126,7 @@ void TfrmCreaArchivio::closeEvent(QCloseEvent *e) {
     App::handOver(this, App::windows().frmAvvio);
 }
 
-void TfrmCreaArchivio::btnAnnullaClick() {
-    close();
-}
+void TfrmCreaArchivio::btnAnnullaClick() { close(); }
 
 void TfrmCreaArchivio::btnApplicaClick() {
     lblFile->clear();
@@ -165,14 +163,8 @@ void TfrmCreaArchivio::colourField(const char *background) {
                                .arg(QLatin1String(background)));
 }
 
-void TfrmCreaArchivio::txtFileApplyStyleLookup() {
-    colourField("#F0F8FF");
-}
-void TfrmCreaArchivio::txtFileEnter() {
-    colourField("#FFFF00");
-}
-void TfrmCreaArchivio::txtFileExit() {
-    colourField("#F0F8FF");
-}
+void TfrmCreaArchivio::txtFileApplyStyleLookup() { colourField("#F0F8FF"); }
+void TfrmCreaArchivio::txtFileEnter() { colourField("#FFFF00"); }
+void TfrmCreaArchivio::txtFileExit() { colourField("#F0F8FF"); }
 
 void TfrmCreaArchivio::imgGuidaClick() { showHelp(this, HelpTopic::Diaries); }

@@ -14,9 +14,7 @@ const QString kTypedRefused = QString::fromUtf8("\"*/:<>?\\°ÇÑçñ");
 const QString kNameRefused = QStringLiteral("\"*/:<>?\\");
 } // namespace
 
-bool DiaryFiles::refusedWhenTyped(QChar c) {
-    return kTypedRefused.contains(c);
-}
+bool DiaryFiles::refusedWhenTyped(QChar c) { return kTypedRefused.contains(c); }
 
 bool DiaryFiles::isPlainName(const QString &name) {
     if (name.isEmpty() || std::all_of(name.begin(), name.end(), [](QChar c) { return c == '.'; }))

@@ -8,8 +8,8 @@
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
-#include "ui/Shapes.h"
 #include "ui/MessageFunnel.h"
+#include "ui/Shapes.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -83,7 +83,8 @@ TfrmExpDiario::TfrmExpDiario(const QString &diaryPath, QWidget *parent)
     watchMouse(grdRecords);
     watchMouse(grdRecords->viewport());
 
-    auto *shpInfo = styledBox(pan, "shpInfo", {0, kHeight - 50, kWidth, 50}, "background: #6A5ACD;");
+    auto *shpInfo =
+        styledBox(pan, "shpInfo", {0, kHeight - 50, kWidth, 50}, "background: #6A5ACD;");
     watchMouse(shpInfo);
     panInfo = new QLabel("Esportazione archivio in Microsoft Excel.", shpInfo);
     panInfo->setObjectName("panInfo");
@@ -149,9 +150,7 @@ void TfrmExpDiario::showEvent(QShowEvent *e) {
     }
 }
 
-void TfrmExpDiario::FormShow() {
-    grid_->load(diaryPath_);
-}
+void TfrmExpDiario::FormShow() { grid_->load(diaryPath_); }
 
 void TfrmExpDiario::cmdEsportaClick() {
     grdRecords->commitPendingEdit();
@@ -175,21 +174,11 @@ void TfrmExpDiario::cmdEsportaClick() {
         TMisc::Open('"' + path + '"');
 }
 
-void TfrmExpDiario::cmdEsciClick() {
-    close();
-}
+void TfrmExpDiario::cmdEsciClick() { close(); }
 
-void TfrmExpDiario::cmdEsportaMouseMove() {
-    panInfo->setText(kHintEsporta);
-}
+void TfrmExpDiario::cmdEsportaMouseMove() { panInfo->setText(kHintEsporta); }
 void TfrmExpDiario::cmdGuidaClick() { showHelp(this, HelpTopic::Export); }
 
-void TfrmExpDiario::cmdGuidaMouseMove() {
-    panInfo->setText(kHintGuida);
-}
-void TfrmExpDiario::cmdEsciMouseMove() {
-    panInfo->setText(kHintEsci);
-}
-void TfrmExpDiario::FormMouseMove() {
-    panInfo->clear();
-}
+void TfrmExpDiario::cmdGuidaMouseMove() { panInfo->setText(kHintGuida); }
+void TfrmExpDiario::cmdEsciMouseMove() { panInfo->setText(kHintEsci); }
+void TfrmExpDiario::FormMouseMove() { panInfo->clear(); }

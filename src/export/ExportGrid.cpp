@@ -46,9 +46,7 @@ qint64 maxRowBytes() {
 }
 } // namespace
 
-const std::array<ExportColumn, ExportGrid::kColumns> &ExportGrid::columns() {
-    return kTable;
-}
+const std::array<ExportColumn, ExportGrid::kColumns> &ExportGrid::columns() { return kTable; }
 
 int ExportGrid::column(const char *name) {
     for (int c = 0; c < kColumns; ++c)
@@ -120,9 +118,7 @@ QByteArrayView ExportGrid::exportBytes(int row, int col, QByteArray &scratch) co
     return stored(row, col);
 }
 
-int ExportGrid::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
+int ExportGrid::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
 
 int ExportGrid::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : kColumns;

@@ -98,9 +98,7 @@ void TfrmGuida::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
 }
 
-void TfrmGuida::btnChiudiClick() {
-    accept();
-}
+void TfrmGuida::btnChiudiClick() { accept(); }
 
 void TfrmGuida::lnkWebClick() {
     // The manual is handed over as it is: a missing file or no viewer is the

@@ -88,13 +88,9 @@ QString TfrmInfo::mailLink() {
                           "oggetto:");
 }
 
-void TfrmInfo::btnChiudiClick() {
-    close();
-}
+void TfrmInfo::btnChiudiClick() { close(); }
 
-void TfrmInfo::lnkWebClick() {
-    TMisc::Open('"' + mailLink() + '"');
-}
+void TfrmInfo::lnkWebClick() { TMisc::Open('"' + mailLink() + '"'); }
 
 void TfrmInfo::paintEvent(QPaintEvent *) {
     QPainter p(this);

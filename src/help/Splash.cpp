@@ -15,9 +15,7 @@ namespace {
 constexpr int kWidth = 661;
 constexpr int kHeight = 467;
 
-QString webAddress() {
-    return QString::fromUtf8(Settings::kMakerWeb);
-}
+QString webAddress() { return QString::fromUtf8(Settings::kMakerWeb); }
 } // namespace
 
 TfrmSplash::TfrmSplash(QWidget *parent)
@@ -89,13 +87,9 @@ QString TfrmSplash::shownAddress() {
     return scheme < 0 ? web : web.mid(scheme + 3);
 }
 
-void TfrmSplash::btnChiudiClick() {
-    close();
-}
+void TfrmSplash::btnChiudiClick() { close(); }
 
-void TfrmSplash::lnkWebClick() {
-    TMisc::Open(webAddress());
-}
+void TfrmSplash::lnkWebClick() { TMisc::Open(webAddress()); }
 
 void TfrmSplash::paintEvent(QPaintEvent *) {
     QPainter p(this);

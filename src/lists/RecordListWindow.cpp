@@ -61,9 +61,7 @@ QPushButton *RecordListWindow::makeButton(const char *name, const QString &text,
     return DialogParts::button(panContainer, name, text, place);
 }
 
-void RecordListWindow::paintEvent(QPaintEvent *) {
-    DialogParts::paintBackground(this);
-}
+void RecordListWindow::paintEvent(QPaintEvent *) { DialogParts::paintBackground(this); }
 
 void RecordListWindow::keyPressEvent(QKeyEvent *event) {
     if (!DialogParts::enterPressesFocusedButton(this, event))
@@ -142,9 +140,7 @@ void RecordListWindow::btnStampaClick() {
     printReport(frxReport_, this);
 }
 
-void RecordListWindow::btnChiudiClick() {
-    close();
-}
+void RecordListWindow::btnChiudiClick() { close(); }
 
 void RecordListWindow::done(int result) {
     model_->clear();

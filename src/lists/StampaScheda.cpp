@@ -70,9 +70,7 @@ TfrmStampaScheda::TfrmStampaScheda(TfrmDiario *workspace)
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaScheda::btnAnnullaClick);
 }
 
-void TfrmStampaScheda::paintEvent(QPaintEvent *) {
-    DialogParts::paintBackground(this);
-}
+void TfrmStampaScheda::paintEvent(QPaintEvent *) { DialogParts::paintBackground(this); }
 
 void TfrmStampaScheda::keyPressEvent(QKeyEvent *event) {
     if (!DialogParts::enterPressesFocusedButton(this, event))
@@ -92,6 +90,4 @@ void TfrmStampaScheda::btnStampaClick() {
     accept();
 }
 
-void TfrmStampaScheda::btnAnnullaClick() {
-    reject();
-}
+void TfrmStampaScheda::btnAnnullaClick() { reject(); }

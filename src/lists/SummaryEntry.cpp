@@ -64,6 +64,4 @@ QString Summary::entry(const TScheda &card) {
     return Win1252::decode(entry(card.toBytes().constData()));
 }
 
-bool Summary::isListed(const char *record) {
-    return !storedText(record, Paziente).isEmpty();
-}
+bool Summary::isListed(const char *record) { return !storedText(record, Paziente).isEmpty(); }

@@ -17,9 +17,7 @@ constexpr std::array<unsigned char, 256> makeFold() {
 // Only A to Z are folded; accented capitals stay as they are.
 constexpr auto kFold = makeFold();
 
-inline unsigned char fold(char c) {
-    return kFold[static_cast<unsigned char>(c)];
-}
+inline unsigned char fold(char c) { return kFold[static_cast<unsigned char>(c)]; }
 
 // Horspool search on folded bytes: the whole list is scanned in a few
 // milliseconds even at 100,000 entries.
@@ -65,9 +63,7 @@ QByteArrayView SummaryList::bytes(int i) const {
     return QByteArrayView(buf_.constData() + offsets_[i], offsets_[i + 1] - offsets_[i]);
 }
 
-QString SummaryList::text(int i) const {
-    return Win1252::decode(bytes(i));
-}
+QString SummaryList::text(int i) const { return Win1252::decode(bytes(i)); }
 
 void SummaryList::append(QByteArrayView entry) {
     buf_.append(entry);

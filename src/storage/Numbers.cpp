@@ -9,9 +9,7 @@
 namespace {
 constexpr int kDigits = 15;
 
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 } // namespace
 
 QString Numbers::general(double value) {

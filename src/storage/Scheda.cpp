@@ -7,14 +7,15 @@
 
 namespace {
 constexpr std::array<std::pair<const char *, int>, Scheda::kFieldCount> kWidths = {{
-    {"Paziente", 50}, {"Sesso", 1}, {"DataNasc", 10}, {"Statura", 3}, {"Recapito", 50},
-    {"Peso", 5}, {"Data", 10}, {"Obiettivo", 5}, {"Differenza", 10},
-    {"Colazione", 250}, {"Spuntino", 250}, {"Pranzo", 250}, {"Merenda", 250}, {"Cena", 250},
-    {"ColProteine", 12}, {"SpuProteine", 12}, {"PraProteine", 12}, {"MerProteine", 12},
-    {"CenProteine", 12}, {"ColGrassi", 12}, {"SpuGrassi", 12}, {"PraGrassi", 12},
-    {"MerGrassi", 12}, {"CenGrassi", 12}, {"ColCarbo", 12}, {"SpuCarbo", 12},
-    {"PraCarbo", 12}, {"MerCarbo", 12}, {"CenCarbo", 12}, {"ColKcal", 8}, {"SpuKcal", 8},
-    {"PraKcal", 8}, {"MerKcal", 8}, {"CenKcal", 8}, {"TotKcal", 15}, {"Attivita", 250},
+    {"Paziente", 50},    {"Sesso", 1},        {"DataNasc", 10},    {"Statura", 3},
+    {"Recapito", 50},    {"Peso", 5},         {"Data", 10},        {"Obiettivo", 5},
+    {"Differenza", 10},  {"Colazione", 250},  {"Spuntino", 250},   {"Pranzo", 250},
+    {"Merenda", 250},    {"Cena", 250},       {"ColProteine", 12}, {"SpuProteine", 12},
+    {"PraProteine", 12}, {"MerProteine", 12}, {"CenProteine", 12}, {"ColGrassi", 12},
+    {"SpuGrassi", 12},   {"PraGrassi", 12},   {"MerGrassi", 12},   {"CenGrassi", 12},
+    {"ColCarbo", 12},    {"SpuCarbo", 12},    {"PraCarbo", 12},    {"MerCarbo", 12},
+    {"CenCarbo", 12},    {"ColKcal", 8},      {"SpuKcal", 8},      {"PraKcal", 8},
+    {"MerKcal", 8},      {"CenKcal", 8},      {"TotKcal", 15},     {"Attivita", 250},
     {"Note", 250},
 }};
 

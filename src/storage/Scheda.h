@@ -11,6 +11,8 @@ namespace Scheda {
 inline constexpr int kSize = 2166;
 inline constexpr int kFieldCount = 37;
 
+// One line per group of the record, as they stand in it.
+// clang-format off
 enum Field {
     Paziente, Sesso, DataNasc, Statura, Recapito, Peso, Data, Obiettivo, Differenza,
     Colazione, Spuntino, Pranzo, Merenda, Cena,
@@ -20,6 +22,7 @@ enum Field {
     ColKcal, SpuKcal, PraKcal, MerKcal, CenKcal,
     TotKcal, Attivita, Note
 };
+// clang-format on
 
 struct FieldInfo {
     const char *name;

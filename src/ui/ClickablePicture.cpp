@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-ClickablePicture::ClickablePicture(const QString &svgResource, const QString &hint,
-                                   QWidget *parent, const QString &words)
+ClickablePicture::ClickablePicture(const QString &svgResource, const QString &hint, QWidget *parent,
+                                   const QString &words)
     : QAbstractButton(parent) {
     if (!svgResource.isEmpty())
         svg_ = new QSvgRenderer(svgResource, this);

@@ -22,21 +22,33 @@ Msg::Answer showBox(QWidget *parent, Msg::Kind kind, const QString &text) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = B::Ok | B::Cancel;
     switch (kind) {
-    case Msg::Kind::Warning: icon = QMessageBox::Warning; break;
-    case Msg::Kind::Information: icon = QMessageBox::Information; break;
-    case Msg::Kind::Error: icon = QMessageBox::Critical; break;
+    case Msg::Kind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case Msg::Kind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case Msg::Kind::Error:
+        icon = QMessageBox::Critical;
+        break;
     case Msg::Kind::Confirmation:
         icon = QMessageBox::Question;
         buttons = B::Yes | B::No;
         break;
-    case Msg::Kind::Plain: buttons = B::Ok; break;
+    case Msg::Kind::Plain:
+        buttons = B::Ok;
+        break;
     }
     QMessageBox box(icon, QStringLiteral("Nutrevo"), text, buttons, parent);
     switch (box.exec()) {
-    case B::Yes: return Msg::Answer::Yes;
-    case B::No: return Msg::Answer::No;
-    case B::Ok: return Msg::Answer::Ok;
-    default: return kind == Msg::Kind::Confirmation ? Msg::Answer::No : Msg::Answer::Cancel;
+    case B::Yes:
+        return Msg::Answer::Yes;
+    case B::No:
+        return Msg::Answer::No;
+    case B::Ok:
+        return Msg::Answer::Ok;
+    default:
+        return kind == Msg::Kind::Confirmation ? Msg::Answer::No : Msg::Answer::Cancel;
     }
 }
 } // namespace

@@ -6,9 +6,7 @@
 
 namespace {
 // A result too large for a double (only reachable with exponents) is no result.
-QString form(double v) {
-    return std::isfinite(v) ? Numbers::general(v) : QString();
-}
+QString form(double v) { return std::isfinite(v) ? Numbers::general(v) : QString(); }
 } // namespace
 
 QString Calcoli::differenza(const QString &peso, const QString &obiettivo) {

@@ -62,9 +62,7 @@ TfrmCalendario::TfrmCalendario(TfrmDiario *workspace)
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
 }
 
-void TfrmCalendario::setMemory(const QString &mode) {
-    lblMemory->setText(mode);
-}
+void TfrmCalendario::setMemory(const QString &mode) { lblMemory->setText(mode); }
 
 void TfrmCalendario::btnImportaDataClick() {
     const QString date = Formats::date(calAppuntamenti->selectedDate());
@@ -77,9 +75,7 @@ void TfrmCalendario::btnImportaDataClick() {
     accept();
 }
 
-void TfrmCalendario::btnAnnullaClick() {
-    reject();
-}
+void TfrmCalendario::btnAnnullaClick() { reject(); }
 
 void TfrmCalendario::paintEvent(QPaintEvent *) {
     QPainter p(this);

@@ -38,9 +38,7 @@ QString oneLine(const QString &value) {
 }
 } // namespace
 
-const std::array<DatiPersonali::Key, 6> &DatiPersonali::keys() {
-    return kKeys;
-}
+const std::array<DatiPersonali::Key, 6> &DatiPersonali::keys() { return kKeys; }
 
 DatiPersonali::Values DatiPersonali::load(const QString &path) {
     const IniFile ini(path);

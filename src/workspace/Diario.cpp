@@ -12,8 +12,8 @@
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
-#include "ui/Shapes.h"
 #include "ui/MessageFunnel.h"
+#include "ui/Shapes.h"
 #include "workspace/Calcoli.h"
 #include "workspace/Calendario.h"
 #include "workspace/DatiPersonali.h"
@@ -53,7 +53,7 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     buildToolBar(pan);
 
     auto *bkgNome = styledBox(pan, "bkgNome", {0, 64, kPanelWidth, 40},
-                        "background: #427AA8; border-radius: 6px;");
+                              "background: #427AA8; border-radius: 6px;");
     lblNome = new QLabel("Nome Diario", bkgNome);
     lblNome->setObjectName("lblNome");
     lblNome->setGeometry(0, 0, kPanelWidth, 40);
@@ -64,7 +64,7 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     buildFields(pan);
 
     auto *shpInfo = styledBox(pan, "shpInfo", {0, 790, kPanelWidth, 40},
-                        "background: #427AA8; border-radius: 6px;");
+                              "background: #427AA8; border-radius: 6px;");
     panInfo = new QLabel("Pronto per archiviare una nuova scheda...", shpInfo);
     panInfo->setObjectName("panInfo");
     panInfo->setGeometry(12, 0, kPanelWidth - 24, 40);
@@ -192,13 +192,13 @@ void TfrmDiario::buildFields(QWidget *pan) {
     // Meals panel: one row per meal, foods then the four nutrient columns.
     auto *pasti = styledBox(pan, "panPasti", {0, 276, kPanelWidth, 384}, kRowBox);
     styledBox(pasti, "bkgGiorno01", {0, 0, kPanelWidth, 384}, "background: transparent;");
-    const std::array<const char *, 5> icons = {"icoColazione_G1", "icoSpuntino_G1",
-                                               "icoPranzo_G1", "icoMerenda_G1", "icoCena_G1"};
-    const std::array<const char *, 5> svgs = {"colazione", "spuntino", "pranzo", "merenda",
-                                              "cena"};
+    const std::array<const char *, 5> icons = {"icoColazione_G1", "icoSpuntino_G1", "icoPranzo_G1",
+                                               "icoMerenda_G1", "icoCena_G1"};
+    const std::array<const char *, 5> svgs = {"colazione", "spuntino", "pranzo", "merenda", "cena"};
     for (int m = 0; m < 5; ++m) {
         const int y = 6 + m * 62;
-        pictureLabel(pasti, icons[m], QStringLiteral(":/icons/%1.svg").arg(svgs[m]), {8, y + 18, 36, 36});
+        pictureLabel(pasti, icons[m], QStringLiteral(":/icons/%1.svg").arg(svgs[m]),
+                     {8, y + 18, 36, 36});
         makeField(Colazione + m, pasti, {52, y, 460, 20}, {52, y + 20, 460, 34});
         makeField(ColProteine + m, pasti, {524, y, 150, 20}, {524, y + 20, 150, 34});
         makeField(ColGrassi + m, pasti, {682, y, 150, 20}, {682, y + 20, 150, 34});
@@ -438,7 +438,9 @@ void TfrmDiario::openCalendar(const QString &mode) {
     cal->exec();
 }
 
-void TfrmDiario::btnFocusClick() { fields_[Paziente]->setText(Formats::trim(fields_[Paziente]->text())); }
+void TfrmDiario::btnFocusClick() {
+    fields_[Paziente]->setText(Formats::trim(fields_[Paziente]->text()));
+}
 
 // The search and print windows are made for each use, owned by the workspace
 // and freed when they close.

@@ -13,9 +13,7 @@
 #include <QLineEdit>
 
 namespace {
-bool isEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 // Keys that edit or move inside the text and always work.
 bool isEditingKey(int key) {
@@ -41,9 +39,7 @@ bool isModifierOnly(int key) {
     }
 }
 
-bool isDigit(const QString &t) {
-    return t.size() == 1 && t[0] >= u'0' && t[0] <= u'9';
-}
+bool isDigit(const QString &t) { return t.size() == 1 && t[0] >= u'0' && t[0] <= u'9'; }
 
 bool isDigitOrLetter(const QString &t) {
     if (t.size() != 1)
@@ -60,9 +56,7 @@ QString upperAscii(QString s) {
     return s;
 }
 
-QString argb(const QColor &c) {
-    return c.name(QColor::HexRgb);
-}
+QString argb(const QColor &c) { return c.name(QColor::HexRgb); }
 } // namespace
 
 QString FieldRules::highlightStyle(bool result) {
@@ -118,9 +112,7 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
     }
 }
 
-QLineEdit *FieldRules::field(int f) const {
-    return window_->field(f);
-}
+QLineEdit *FieldRules::field(int f) const { return window_->field(f); }
 
 bool FieldRules::eventFilter(QObject *watched, QEvent *event) {
     const auto it = fieldOf_.constFind(watched);

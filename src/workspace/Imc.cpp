@@ -46,9 +46,7 @@ QLineEdit *edit(QWidget *parent, const char *name, const QRect &place) {
     return e;
 }
 
-bool isEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 } // namespace
 
 TfrmImc::TfrmImc(QWidget *owner)
@@ -125,18 +123,10 @@ void TfrmImc::setValues(const QString &peso, const QString &statura) {
     txtStatura->setText(statura);
 }
 
-void TfrmImc::btnDonnaClick() {
-    compute(Bmi::Sesso::Donna);
-}
-void TfrmImc::btnUomoClick() {
-    compute(Bmi::Sesso::Uomo);
-}
-void TfrmImc::btnAnnullaClick() {
-    reject();
-}
-void TfrmImc::btnChiudiClick() {
-    accept();
-}
+void TfrmImc::btnDonnaClick() { compute(Bmi::Sesso::Donna); }
+void TfrmImc::btnUomoClick() { compute(Bmi::Sesso::Uomo); }
+void TfrmImc::btnAnnullaClick() { reject(); }
+void TfrmImc::btnChiudiClick() { accept(); }
 
 double TfrmImc::readNumber(const QString &text) {
     const auto v = Numbers::read(text);

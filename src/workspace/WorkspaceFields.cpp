@@ -80,6 +80,4 @@ constexpr std::array<WorkspaceField, Scheda::kFieldCount> kFields = {{
 }};
 } // namespace
 
-const std::array<WorkspaceField, Scheda::kFieldCount> &workspaceFields() {
-    return kFields;
-}
+const std::array<WorkspaceField, Scheda::kFieldCount> &workspaceFields() { return kFields; }

@@ -32,9 +32,7 @@ constexpr std::array<const char *, 29> kBackground = {
 };
 } // namespace
 
-const std::array<CommandHint, 16> &commandHints() {
-    return kHints;
-}
+const std::array<CommandHint, 16> &commandHints() { return kHints; }
 
 QString commandHint(const char *name) {
     for (const CommandHint &h : kHints)
@@ -43,6 +41,4 @@ QString commandHint(const char *name) {
     return {};
 }
 
-const std::array<const char *, 29> &backgroundControls() {
-    return kBackground;
-}
+const std::array<const char *, 29> &backgroundControls() { return kBackground; }

@@ -21,9 +21,7 @@ QRectF rectOf(const QJsonValue &v) {
                : QRectF();
 }
 
-QColor colourOf(const QJsonValue &v) {
-    return v.isString() ? QColor(v.toString()) : QColor();
-}
+QColor colourOf(const QJsonValue &v) { return v.isString() ? QColor(v.toString()) : QColor(); }
 
 Qt::Alignment alignOf(const QString &h, const QString &v) {
     Qt::Alignment a = h == u"center"  ? Qt::AlignHCenter
