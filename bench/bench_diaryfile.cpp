@@ -1,4 +1,5 @@
 // Navigation and save read or write one record whatever the diary's size.
+#include "BenchDiaries.h"
 #include "storage/DiaryFile.h"
 
 #include <QFile>
@@ -15,18 +16,8 @@ TScheda sampleCard() {
     return s;
 }
 
-// One diary file per size, made once for the whole run.
 QString diaryOf(qint64 cards) {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QString("d%1.dia").arg(cards));
-    if (!QFile::exists(path)) {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        const QByteArray rec = sampleCard().toBytes();
-        for (qint64 i = 0; i < cards; ++i)
-            f.write(rec);
-    }
-    return path;
+    return benchDiary(QString("d%1.dia").arg(cards), cards, [](qint64) { return sampleCard(); });
 }
 
 void BM_First(benchmark::State &st) {

@@ -2,12 +2,14 @@
 // it and writing the spreadsheet, beside the time to read the same file raw.
 // peak_MB is the process's peak resident memory during the benchmark, which the
 // diary's size on disk (diary_MB) plus 100 MB must not exceed.
+#include "BenchDiaries.h"
 #include "export/ExpDiario.h"
 #include "export/ExportGrid.h"
 #include "export/Spreadsheet.h"
 #include "storage/DiaryFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -33,21 +35,7 @@ TScheda fullCard(qint64 k) {
     return s;
 }
 
-const QTemporaryDir &folder() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString diary() {
-    const QString path = folder().filePath("grande.dia");
-    if (!QFile::exists(path)) {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        for (qint64 k = 0; k < kCards; ++k)
-            f.write(fullCard(k).toBytes());
-    }
-    return path;
-}
+QString diary() { return benchDiary("grande.dia", kCards, fullCard); }
 
 double statusMB(const char *key) {
     std::ifstream in("/proc/self/status");
@@ -109,7 +97,7 @@ void BM_WindowOpen(benchmark::State &st) {
 
 void BM_Export(benchmark::State &st) {
     const QString path = diary();
-    const QString out = folder().filePath("Diario_Alimentare.xls");
+    const QString out = QFileInfo(path).dir().filePath("Diario_Alimentare.xls");
     resetPeak();
     ExportGrid grid;
     grid.load(path);

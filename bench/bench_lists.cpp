@@ -1,6 +1,7 @@
 // The search window on diaries of 1,000, 10,000 and 100,000 cards: opening it,
 // searching, calling a card back and preparing the printed list, beside the time
 // to read the diary file raw. Memory: heap held by the open window.
+#include "BenchDiaries.h"
 #include "lists/RiepDiario.h"
 #include "lists/SummaryList.h"
 #include "lists/reports/Report.h"
@@ -34,17 +35,8 @@ TScheda sampleCard(qint64 k) {
     return s;
 }
 
-// One diary file per size, made once for the whole run.
 QString diaryOf(qint64 cards) {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QString("d%1.dia").arg(cards));
-    if (!QFile::exists(path)) {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        for (qint64 k = 0; k < cards; ++k)
-            f.write(sampleCard(k).toBytes());
-    }
-    return path;
+    return benchDiary(QString("d%1.dia").arg(cards), cards, sampleCard);
 }
 
 TfrmDiario &workspaceOn(const QString &path) {

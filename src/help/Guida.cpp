@@ -36,12 +36,8 @@ TfrmGuida::TfrmGuida(QWidget *owner) : QDialog(owner) {
     btnChiudi = dialogButton(pan, "btnChiudi", "Chiudi", {530, 508, 120, 40}, 11);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
 
-    auto *shpSfondo = new QWidget(pan);
-    shpSfondo->setObjectName("shpSfondo");
-    shpSfondo->setGeometry(0, 0, 650, 84);
-    shpSfondo->setAttribute(Qt::WA_StyledBackground);
-    shpSfondo->setStyleSheet(
-        "#shpSfondo { background: white; border: 2px solid wheat; border-radius: 8px; }");
+    styledBox(pan, "shpSfondo", {0, 0, 650, 84},
+              "background: white; border: 2px solid wheat; border-radius: 8px;");
 
     auto *imgLogo = new QSvgWidget(":/icons/banner_guida.svg", pan);
     imgLogo->setObjectName("imgLogo");

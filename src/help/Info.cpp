@@ -6,8 +6,8 @@
 #include "ui/ClickablePicture.h"
 #include "ui/LinkLabel.h"
 #include "ui/Look.h"
+#include "ui/Shapes.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -27,17 +27,11 @@ TfrmInfo::TfrmInfo(QWidget *parent)
     pan->setObjectName("panContainer");
     pan->setGeometry(0, 0, kWidth, kHeight);
 
-    auto *shpSfondo = new QWidget(pan);
-    shpSfondo->setObjectName("shpSfondo");
-    shpSfondo->setGeometry(24, 24, kWidth - 48, 450);
-    shpSfondo->setAttribute(Qt::WA_StyledBackground);
-    shpSfondo->setStyleSheet("#shpSfondo { background: white; border: 1px solid #84ADD0; "
-                             "border-radius: 8px; }");
-
-    auto *icoInfo = new QLabel(shpSfondo);
-    icoInfo->setObjectName("icoInfo");
-    icoInfo->setGeometry((shpSfondo->width() - 96) / 2, 24, 96, 96);
-    icoInfo->setPixmap(QIcon(":/icons/info.svg").pixmap(96, 96));
+    auto *shpSfondo =
+        styledBox(pan, "shpSfondo", {24, 24, kWidth - 48, 450},
+                  "background: white; border: 1px solid #84ADD0; border-radius: 8px;");
+    pictureLabel(shpSfondo, "icoInfo", ":/icons/info.svg",
+                 {(shpSfondo->width() - 96) / 2, 24, 96, 96});
     auto *imgLogo = new QLabel(shpSfondo);
     imgLogo->setObjectName("imgLogo");
     imgLogo->setGeometry(16, 130, kWidth - 80, 250);

@@ -4,6 +4,7 @@
 #include "lists/SummaryModel.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/Shapes.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -19,11 +20,8 @@ TfrmRiepDiario::TfrmRiepDiario(TfrmDiario *workspace)
     setObjectName("frmRiepDiario");
     QWidget *pan = container();
 
-    auto *shpLente = new QWidget(pan);
-    shpLente->setObjectName("shpLente");
-    shpLente->setGeometry(14, 72, 56, 56);
-    shpLente->setAttribute(Qt::WA_StyledBackground);
-    shpLente->setStyleSheet("#shpLente { background: white; border-radius: 6px; }");
+    QWidget *shpLente =
+        styledBox(pan, "shpLente", {14, 72, 56, 56}, "background: white; border-radius: 6px;");
 
     btnStampa = makeButton("btnStampa", "Stampa", {584, 508, 126, 36});
     btnChiudi = makeButton("btnChiudi", "Chiudi", {722, 508, 126, 36});

@@ -5,6 +5,7 @@
 #include "storage/Formats.h"
 #include "ui/CentredPanel.h"
 #include "ui/Look.h"
+#include "ui/Shapes.h"
 #include "workspace/Diario.h"
 #include "workspace/WorkspaceFields.h"
 
@@ -42,11 +43,8 @@ TfrmStampaScheda::TfrmStampaScheda(TfrmDiario *workspace)
     setFixedSize(362, 287);
     QWidget *pan = makeCentredPanel(this, size());
 
-    auto *shpSfondo = new QWidget(pan);
-    shpSfondo->setObjectName("shpSfondo");
-    shpSfondo->setGeometry(12, 12, 338, 206);
-    shpSfondo->setAttribute(Qt::WA_StyledBackground);
-    shpSfondo->setStyleSheet("#shpSfondo { background: white; border-radius: 8px; }");
+    auto *shpSfondo =
+        styledBox(pan, "shpSfondo", {12, 12, 338, 206}, "background: white; border-radius: 8px;");
 
     QPushButton *btnAnnulla = DialogParts::button(pan, "btnAnnulla", "Annulla", {12, 234, 160, 40});
     QPushButton *btnStampa = DialogParts::button(pan, "btnStampa", "Stampa", {190, 234, 160, 40});

@@ -31,13 +31,8 @@ TfrmCalendario::TfrmCalendario(TfrmDiario *workspace)
     auto *btnImportaData = dialogButton(pan, "btnImportaData", "Importa", {8, 258, 114, 28}, 9);
     auto *btnAnnulla = dialogButton(pan, "btnAnnulla", "Annulla", {131, 258, 114, 28}, 9);
 
-    auto *bkgCalendario = new QWidget(pan);
-    bkgCalendario->setObjectName("bkgCalendario");
-    bkgCalendario->setGeometry(6, 30, 241, 220);
-    bkgCalendario->setAttribute(Qt::WA_StyledBackground);
-    bkgCalendario->setStyleSheet(
-        QStringLiteral("#bkgCalendario { background: %1; border-radius: 4px; }")
-            .arg(kFrame.name()));
+    styledBox(pan, "bkgCalendario", {6, 30, 241, 220},
+              QStringLiteral("background: %1; border-radius: 4px;").arg(kFrame.name()));
 
     calAppuntamenti = new QCalendarWidget(pan);
     calAppuntamenti->setObjectName("calAppuntamenti");

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "storage/Scheda.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// A diary of the given cards made once for the whole run, in a folder that
+// goes away with the program. card(k) gives card k (0-based).
+inline QString benchDiary(const QString &name, qint64 cards,
+                          const std::function<TScheda(qint64)> &card) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            for (qint64 k = 0; k < cards; ++k)
+                f.write(card(k).toBytes());
+    }
+    return path;
+}
