@@ -6,6 +6,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools  # Qt 6 Widgets, PrintSupport, Test
   qt6-svg-dev libqt6svg6           # SVG pictures
   qt6-translations-l10n            # Italian standard dialogs (qtbase_it.qm)
+  qt6-charts-dev libqt6charts6     # the trend window's charts
+  libqt6opengl6-dev                # needed by Qt Charts' CMake files
   libgl-dev                        # needed by Qt's CMake files
   libbenchmark-dev                 # bench/
   xvfb xauth x11-utils             # the smoke test's X server and window check

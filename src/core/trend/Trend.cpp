@@ -259,14 +259,15 @@ QStringList summaryLines(const Summary &s) {
 
 QString skippedLine(const Skipped &s) {
     QStringList parts;
-    const auto part = [&parts](qint64 n, const char *what) {
+    const auto part = [&parts](qint64 n, const char *one, const char *many) {
         if (n > 0)
-            parts << QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(what));
+            parts << QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
     };
-    part(s.noDate, "senza data");
-    part(s.badDate, "con data non valida");
-    part(s.noWeight, "senza peso");
-    part(s.sameDay, "sostituite da una scheda successiva dello stesso giorno");
+    part(s.noDate, "senza data", "senza data");
+    part(s.badDate, "con data non valida", "con data non valida");
+    part(s.noWeight, "senza peso", "senza peso");
+    part(s.sameDay, "sostituita da una scheda successiva dello stesso giorno",
+         "sostituite da una scheda successiva dello stesso giorno");
     if (parts.isEmpty())
         return {};
     return QStringLiteral("Schede non disegnate: ") + parts.join(QStringLiteral(", "));
