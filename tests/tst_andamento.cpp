@@ -121,7 +121,7 @@ void TestAndamento::summaryFollowsThePeriod() {
     text = summary->toPlainText();
     QVERIFY2(text.contains("Giorni con una scheda: 5\nPrimo peso: 81,0 kg il 01/03/2024"),
              qPrintable(text));
-    QVERIFY2(text.contains("Distanza dall'obiettivo: +4,5 kg"), qPrintable(text));
+    QVERIFY2(text.contains("Distanza dall'obiettivo (74,0 kg): +4,5 kg"), qPrintable(text));
     QVERIFY2(text.contains("Media giornaliera: 1680 kcal (su 5 giorni)"), qPrintable(text));
     QCOMPARE(points->count(), 4);
 }

@@ -191,13 +191,14 @@ void TestTrend::period() {
 void TestTrend::summaryText() {
     const Trend::Series s = build({"01/01/2024|80,4|75|2000", "15/01/2024|78,4|74|1500",
                                    "08/01/2024|81|75|", "10/01/2024|||1000", "bad|70"});
-    QCOMPARE(Trend::summaryLines(Trend::summarize(s, Trend::Period::Days30, QDate(2024, 2, 1))),
-             (QStringList{"Periodo: dal 17/12/2023 al 15/01/2024", "Giorni con una scheda: 4",
-                          "Primo peso: 80,4 kg il 01/01/2024", "Ultimo peso: 78,4 kg il 15/01/2024",
-                          "Variazione: -2,0 kg (-1,0 kg a settimana)",
-                          "Peso minimo: 78,4 kg il 15/01/2024",
-                          "Peso massimo: 81,0 kg il 08/01/2024", "Distanza dall'obiettivo: +4,4 kg",
-                          "Media giornaliera: 1500 kcal (su 3 giorni)"}));
+    QCOMPARE(
+        Trend::summaryLines(Trend::summarize(s, Trend::Period::Days30, QDate(2024, 2, 1))),
+        (QStringList{"Periodo: dal 17/12/2023 al 15/01/2024", "Giorni con una scheda: 4",
+                     "Primo peso: 80,4 kg il 01/01/2024", "Ultimo peso: 78,4 kg il 15/01/2024",
+                     "Variazione: -2,0 kg (-1,0 kg a settimana)",
+                     "Peso minimo: 78,4 kg il 15/01/2024", "Peso massimo: 81,0 kg il 08/01/2024",
+                     "Distanza dall'obiettivo (74,0 kg): +4,4 kg",
+                     "Media giornaliera: 1500 kcal (su 3 giorni)"}));
     QCOMPARE(Trend::skippedLine(s.skipped),
              "Schede non disegnate: 1 con data non valida, 1 senza peso");
     // Nothing to say about an empty diary or one where every card is drawn.

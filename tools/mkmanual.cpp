@@ -4,7 +4,8 @@
 //   mkmanual <source.html> <icons folder> <output.pdf>
 //
 // Pictures named "icons/<name>.svg" in the source are drawn from the icons
-// folder at print resolution, so they stay sharp in the PDF.
+// folder at print resolution, so they stay sharp in the PDF; "pictures/<name>"
+// are read from the pictures folder beside the manual's source.
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,13 @@ public:
 protected:
     QVariant loadResource(int type, const QUrl &name) override {
         const QString path = name.toString();
+        // Window pictures are PNG files kept beside the manual's source.
+        if (type == QTextDocument::ImageResource && path.startsWith(QLatin1String("pictures/"))) {
+            const QImage image(iconsDir_ + QStringLiteral("../manual/") + path);
+            if (image.isNull())
+                missing = path;
+            return image;
+        }
         if (type != QTextDocument::ImageResource || !path.startsWith(QLatin1String("icons/")))
             return QTextDocument::loadResource(type, name);
         QSvgRenderer svg(iconsDir_ + path.mid(5));

@@ -83,6 +83,7 @@ QChartView *makeChartView(QWidget *parent, const char *name, const QString &titl
     view->setObjectName(QString::fromLatin1(name));
     view->setGeometry(place);
     view->setRenderHint(QPainter::Antialiasing);
+    view->setBackgroundBrush(Qt::white);
     view->setFocusPolicy(Qt::NoFocus);
     view->setAccessibleName(accessible);
     return view;
@@ -246,18 +247,7 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     connect(tblPunti, &QTableView::activated, this,
             [this](const QModelIndex &i) { openDay(summary_.begin + i.row()); });
 
-    // Saved cards only: what is being edited on screen is not in the file yet.
-    defaultHint_ =
-        source_.cardChanged
-            ? QStringLiteral("Attenzione: le modifiche non salvate della scheda a schermo non "
-                             "sono comprese nel grafico.")
-            : QStringLiteral("Passare il mouse su un punto per leggerne i valori; doppio clic "
-                             "per aprire la scheda.");
     series_ = Trend::load(source_.diaryPath);
-    if (!series_.readOk)
-        defaultHint_ = QStringLiteral("Attenzione: non è stato possibile leggere tutto il "
-                                      "diario; il grafico mostra le schede lette.");
-    showHint(defaultHint_);
     refresh();
     centreOnScreen(this);
     cboPeriodo->setFocus();
@@ -456,6 +446,7 @@ void TfrmAndamento::fillWeight() {
         ax->setTickCount(6);
     }
     axPesoY->setRange(std::floor(low - 1), std::ceil(high + 1));
+    axPesoY->applyNiceNumbers(); // ticks on round kilograms
 }
 
 void TfrmAndamento::fillKcal() {
@@ -506,6 +497,21 @@ void TfrmAndamento::btnTabellaClick() {
     panGrafici->setVisible(!table && !empty);
     lblVuoto->setVisible(!table && empty);
     btnTabella->setAccessibleDescription(table ? "Tabella mostrata" : "Grafici mostrati");
+    showHint(idleHint());
+}
+
+QString TfrmAndamento::idleHint() const {
+    // A warning about what the chart leaves out comes before any tip.
+    if (!series_.readOk)
+        return QStringLiteral("Attenzione: non è stato possibile leggere tutto il diario; il "
+                              "grafico mostra le schede lette.");
+    if (source_.cardChanged)
+        return QStringLiteral("Attenzione: le modifiche non salvate della scheda a schermo non "
+                              "sono comprese nel grafico.");
+    return btnTabella->isChecked()
+               ? QStringLiteral("Invio o doppio clic su una riga apre la sua scheda.")
+               : QStringLiteral("Passare il mouse su un punto per leggerne i valori; doppio "
+                                "clic per aprire la scheda.");
 }
 
 int TfrmAndamento::dayNear(qreal x) const {
@@ -524,7 +530,7 @@ int TfrmAndamento::dayNear(qreal x) const {
 void TfrmAndamento::pointHovered(const QPointF &p, bool state) {
     const int i = state ? dayNear(p.x()) : -1;
     if (i < 0) {
-        showHint(defaultHint_);
+        showHint(idleHint());
         QToolTip::hideText();
         return;
     }

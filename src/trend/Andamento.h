@@ -76,12 +76,13 @@ private:
     void showHint(const QString &text);
     void pointHovered(const QPointF &p, bool state);
     QString emptyReason() const;
+    // The hint line while the pointer is on no point.
+    QString idleHint() const;
 
     TrendSource source_;
     Trend::Series series_;
     Trend::Summary summary_;
     QDate today_;
-    QString defaultHint_;
     std::vector<int> drawn_; // days with a weight in the period, in date order
 
     QComboBox *cboPeriodo;

@@ -212,8 +212,9 @@ Summary summarize(const Series &series, Period period, const QDate &today) {
         const qint64 span = s.firstDate.daysTo(s.lastDate);
         if (span > 0)
             s.perWeek = s.change / double(span) * 7;
-        if (has(lastDay->target))
-            s.toTarget = s.last - lastDay->target;
+        s.target = lastDay->target;
+        if (has(s.target))
+            s.toTarget = s.last - s.target;
     }
     if (s.kcalDays > 0)
         s.averageKcal = kcalSum / s.kcalDays;
@@ -247,7 +248,8 @@ QStringList summaryLines(const Summary &s) {
         out << change << QStringLiteral("Peso minimo: ") + at(s.lowest, s.lowestDate)
             << QStringLiteral("Peso massimo: ") + at(s.highest, s.highestDate)
             << (has(s.toTarget)
-                    ? QStringLiteral("Distanza dall'obiettivo: %1 kg").arg(signedKg(s.toTarget))
+                    ? QStringLiteral("Distanza dall'obiettivo (%1 kg): %2 kg")
+                          .arg(kg(s.target), signedKg(s.toTarget))
                     : QStringLiteral("Distanza dall'obiettivo: obiettivo non indicato"));
     }
     out << (s.kcalDays > 0 ? QStringLiteral("Media giornaliera: %1 kcal (su %2 giorni)")

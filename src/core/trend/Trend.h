@@ -88,7 +88,8 @@ struct Summary {
     double first = kNone, last = kNone, lowest = kNone, highest = kNone;
     double change = kNone;   // last minus first
     double perWeek = kNone;  // change over the days between them, times 7
-    double toTarget = kNone; // last weight minus the target of that card
+    double target = kNone;   // of the card of the last weight
+    double toTarget = kNone; // last weight minus that target
     double averageKcal = kNone;
     int kcalDays = 0;
 };
