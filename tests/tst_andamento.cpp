@@ -1,7 +1,9 @@
 #include "ScriptedMessages.h"
+#include "storage/ProgramFolder.h"
 #include "storage/Scheda.h"
 #include "trend/Andamento.h"
 #include "ui/MessageFunnel.h"
+#include "workspace/Diario.h"
 
 #include <QChart>
 #include <QChartView>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -17,6 +20,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Scheda;
 
@@ -78,6 +82,7 @@ private slots:
     void unsavedCardIsNamedInTheHint();
     void savesPngAndPdf();
     void printsChartsAndSummaryOnOnePage();
+    void workspaceOpensItWithCtrlGAndShowsThePickedCard();
 
 private:
     TrendSource source(const QStringList &cards, bool changed = false) {
@@ -238,6 +243,40 @@ void TestAndamento::printsChartsAndSummaryOnOnePage() {
     QVERIFY(text.contains("Ultimo peso: 78,5 kg il 30/03/2024"));
     QVERIFY(text.contains("Peso (kg)")); // the chart's title
     QCOMPARE(text.count(u'\f'), 1);      // one page
+}
+
+void TestAndamento::workspaceOpensItWithCtrlGAndShowsThePickedCard() {
+    ProgramFolder::setOverride(dir_.path());
+    TfrmDiario ws;
+    ws.setDiary(writeDiary(dir_, kFixture), "Rossi", dir_.filePath("Rossi.ini"));
+    ws.show();
+    ws.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ws));
+    ws.field(Peso)->setText("77"); // typed on a new card, not saved
+
+    QString hint;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<TfrmAndamento *>(QApplication::activeModalWidget());
+        if (!(seen = w != nullptr))
+            return;
+        hint = w->findChild<QLabel *>("panInfo")->text();
+        w->setPeriod(Trend::Period::Days30);
+        auto *view = w->findChild<QChartView *>("grfPeso");
+        const QPointF value(QDate(2024, 3, 10).startOfDay(Qt::UTC).toMSecsSinceEpoch(), 80);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->mapFromScene(view->chart()->mapToPosition(value, markers(*w))));
+        if (w->isVisible()) // the double click missed: do not hang
+            w->reject();
+    });
+    QTest::keyClick(&ws, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(seen);
+    QVERIFY2(hint.contains("modifiche non salvate"), qPrintable(hint));
+    // Card 1 of the file is the one of 10/03.
+    QCOMPARE(ws.position(), "1");
+    QCOMPARE(ws.field(Peso)->text(), "80");
+    QCOMPARE(ws.field(Data)->text(), "10/03/2024");
+    ProgramFolder::setOverride({});
 }
 
 QTEST_MAIN(TestAndamento)

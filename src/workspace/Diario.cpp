@@ -7,6 +7,7 @@
 #include "lists/StampaScheda.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
+#include "trend/Andamento.h"
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
@@ -443,6 +444,33 @@ void TfrmDiario::cmdStampaDiarioClick() {
 void TfrmDiario::cmdExcelClick() {
     TfrmExpDiario frmExpDiario(diaryPath(), this);
     frmExpDiario.exec();
+}
+
+void TfrmDiario::cmdAndamentoClick() {
+    TrendSource source{diaryPath(), diaryName(), cardOnScreenChanged(), [this](qint64 k) {
+                           withDiary([&](DiaryFile &f) { return loadCard(f, k - 1); });
+                       }};
+    TfrmAndamento frm(std::move(source), this);
+    frm.exec();
+}
+
+bool TfrmDiario::cardOnScreenChanged() {
+    const QString pos = Formats::trim(lblPosizione->text());
+    const TScheda shown = cardFromFields();
+    if (pos.isEmpty()) {
+        for (int f : {int(Peso), int(ColKcal), int(SpuKcal), int(PraKcal), int(MerKcal),
+                      int(CenKcal), int(TotKcal)}) {
+            const QString t = Formats::trim(shown[f]);
+            if (!t.isEmpty() && t != QLatin1String("0"))
+                return true;
+        }
+        return false;
+    }
+    // Compared in stored form: what saving it now would write.
+    DiaryFile file;
+    TScheda stored;
+    return !file.open(diaryPath()) || !file.read(pos.toLongLong() - 1, stored) ||
+           stored.toBytes() != shown.toBytes();
 }
 
 void TfrmDiario::cmdIMCClick() {

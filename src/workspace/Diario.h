@@ -50,6 +50,7 @@ public:
     void cmdStampaSchedaClick();
     void cmdStampaDiarioClick();
     void cmdExcelClick();
+    void cmdAndamentoClick();
     void cmdIMCClick();
     void cmdGuidaClick();
     void btnFocusClick();
@@ -82,6 +83,9 @@ private:
     void accessError();
     void noCards();
     void loadSubject();
+    // The card on screen differs from what the diary holds for it (a new card:
+    // a weight or kilocalories typed), so a chart of the file leaves it out.
+    bool cardOnScreenChanged();
     void storeSubject();
 
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};

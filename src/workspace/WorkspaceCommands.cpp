@@ -36,6 +36,8 @@ const WorkspaceCommand kCommands[] = {
         "Calcola l'Indice di Massa Corporea (I.M.C.)."},
     {"cmdExcel", ":/icons/excel.svg", P::ToolBar, 7, {1056, 6, 44, 44}, &W::cmdExcelClick,
         "Esporta l'archivio in un file di Excel."},
+    {"cmdAndamento", ":/icons/andamento.svg", P::ToolBar, 8, {1124, 6, 44, 44}, &W::cmdAndamentoClick,
+        "Mostra l'andamento del peso e delle calorie (Ctrl+G).", nullptr, "Ctrl+G"},
     {"impDataNasc", ":/icons/calendario.svg", P::SubjectRow, 0, {624, 28, 34, 34}, &W::impDataNascClick,
         "Importa una data dal calendario."},
     {"btnCalcolaDiff", ":/icons/calcola.svg", P::WeightRow, 0, {860, 28, 150, 40}, &W::btnCalcolaDiffClick,
