@@ -3,18 +3,16 @@
 // same file raw. held_MB is the resident memory the open window adds, to be
 // read against points_MB, what the per-day series itself takes.
 #include "BenchDiaries.h"
+#include "BenchMeasures.h"
 #include "storage/Formats.h"
 #include "trend/Andamento.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <fstream>
-#include <string>
 
 namespace {
 constexpr qint64 kCards = 100000;
@@ -37,28 +35,10 @@ TScheda card(qint64 k) {
 
 QString diary() { return benchDiary("andamento.dia", kCards, card); }
 
-double statusMB(const char *key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(line.find(':') + 1)) / 1024.0;
-    return 0;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 void BM_ReadRaw(benchmark::State &st) {
     const QString path = diary();
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (auto _ : st) {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        qint64 total = 0;
-        for (qint64 n; (n = f.read(block.data(), block.size())) > 0;)
-            total += n;
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : st)
+        benchmark::DoNotOptimize(benchReadRaw(path));
     st.SetBytesProcessed(st.iterations() * QFileInfo(path).size());
 }
 
@@ -76,14 +56,14 @@ void BM_WindowOpen(benchmark::State &st) {
     double held = 0, peak = 0;
     std::size_t days = 0;
     for (auto _ : st) {
-        const double before = statusMB("VmRSS");
-        resetPeak();
+        const double before = benchStatusMB("VmRSS");
+        benchResetPeak();
         TfrmAndamento w(source);
         w.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(w.grab());
-        held = statusMB("VmRSS") - before;
-        peak = statusMB("VmHWM") - before;
+        held = benchStatusMB("VmRSS") - before;
+        peak = benchStatusMB("VmHWM") - before;
         days = w.series().days.size();
     }
     st.counters["held_MB"] = held;

@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "ScriptedMessages.h"
 #include "storage/ProgramFolder.h"
 #include "storage/Scheda.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QTableView>
@@ -59,13 +59,6 @@ QScatterSeries *markers(QWidget &w) {
     return nullptr;
 }
 
-QString pdfText(const QString &pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 } // namespace
 
 // The trend window on a small diary: summary, period, table, double click,
