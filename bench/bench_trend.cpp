@@ -1,6 +1,7 @@
 // The trend window on a diary of 100,000 cards (216 MB): reading the series,
 // opening the window and switching the period, beside the time to read the
-// same file raw. held_MB is the resident memory the open window adds, to be
+// same file raw. held_MB is the resident memory the first open window adds
+// (run it alone, --benchmark_filter=WindowOpen, for a clean figure), to be
 // read against points_MB, what the per-day series itself takes.
 #include "BenchDiaries.h"
 #include "BenchMeasures.h"
@@ -62,8 +63,11 @@ void BM_WindowOpen(benchmark::State &st) {
         w.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(w.grab());
-        held = benchStatusMB("VmRSS") - before;
-        peak = benchStatusMB("VmHWM") - before;
+        // The first opening only: later ones reuse the memory the first freed.
+        if (days == 0) {
+            held = benchStatusMB("VmRSS") - before;
+            peak = benchStatusMB("VmHWM") - before;
+        }
         days = w.series().days.size();
     }
     st.counters["held_MB"] = held;

@@ -97,6 +97,11 @@ void TestTrend::series_data() {
                        // 72,5 held for four days, 71,7 for one.
                        "05/02/2024 w=71,7 t=70,0 a=72,3 k=- #5"}
         << "0 0 3 0";
+    QTest::newRow("weight forms: a sign, an exponent; two commas or below 0 is no weight")
+        << QStringList{"01/06/2024|+72,5", "10/06/2024|8E1", "20/06/2024|72,5,0", "30/06/2024|-72"}
+        << QStringList{"01/06/2024 w=72,5 t=- a=72,5 k=- #1", "10/06/2024 w=80,0 t=- a=80,0 k=- #2",
+                       "20/06/2024 w=- t=- a=- k=- #3", "30/06/2024 w=- t=- a=- k=- #4"}
+        << "0 0 2 0";
     QTest::newRow("target changes from card to card; empty target is none")
         << QStringList{"01/04/2024|90|85", "02/04/2024|89|80", "03/04/2024|88|"}
         << QStringList{"01/04/2024 w=90,0 t=85,0 a=90,0 k=- #1",

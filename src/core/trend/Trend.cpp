@@ -5,6 +5,8 @@
 #include "storage/Numbers.h"
 #include "storage/Scheda.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace Trend {
@@ -17,8 +19,36 @@ double number(const char *record, int field) {
     const QByteArrayView b = Scheda::fieldBytes(record, field);
     if (b.isEmpty())
         return kNone;
-    const auto v = Numbers::read(QString::fromLatin1(b));
-    return v ? *v : kNone;
+    // The usual form (sign, up to 15 digits, one ",") straight from the bytes:
+    // a diary of 100,000 cards is read three numbers a card. The digits are an
+    // exact integer and the power of ten is exact, so one division rounds as
+    // the program's number rules do. Anything else goes through those rules.
+    static constexpr double kPow10[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    quint64 mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool comma = false;
+    qsizetype i = 0;
+    const bool negative = b[0] == '-';
+    if (b[0] == '-' || b[0] == '+')
+        ++i;
+    for (; i < b.size(); ++i) {
+        if (b[i] >= '0' && b[i] <= '9' && digits < 15) {
+            mantissa = mantissa * 10 + quint64(b[i] - '0');
+            ++digits;
+            decimals += comma;
+        } else if (b[i] == ',' && !comma) {
+            comma = true;
+        } else {
+            break;
+        }
+    }
+    if (i == b.size() && digits > 0) {
+        const double v = double(mantissa) / kPow10[decimals];
+        return negative ? -v : v;
+    }
+    const auto slow = Numbers::read(QString::fromLatin1(b));
+    return slow ? *slow : kNone;
 }
 
 double positive(double v) { return has(v) && v > 0 ? v : kNone; }
@@ -93,8 +123,11 @@ Series Builder::finish() {
     s.cards = count_;
     s.skipped = skipped_;
     // Stable, so within a day the file order stays and the last card wins.
-    std::stable_sort(cards_.begin(), cards_.end(),
-                     [](const Card &a, const Card &b) { return a.day < b.day; });
+    // Most diaries are kept day by day: nothing to sort then.
+    if (!std::is_sorted(cards_.begin(), cards_.end(),
+                        [](const Card &a, const Card &b) { return a.day < b.day; }))
+        std::stable_sort(cards_.begin(), cards_.end(),
+                         [](const Card &a, const Card &b) { return a.day < b.day; });
     for (const Card &c : cards_) {
         if (s.days.empty() || s.days.back().date.toJulianDay() != c.day)
             s.days.push_back({QDate::fromJulianDay(c.day)});
@@ -119,6 +152,7 @@ Series Builder::finish() {
 
 Series load(const QString &diaryPath) {
     Builder b;
+    b.reserve(QFileInfo(diaryPath).size() / Scheda::kSize);
     const bool ok = DiaryFile::forEachRecord(diaryPath, [&b](qint64 k, const char *record) {
         b.add(k, record);
         return true;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -44,6 +45,7 @@ struct Series {
 // Collects raw records (Scheda::kSize bytes) in file order.
 class Builder {
 public:
+    void reserve(qint64 cards) { cards_.reserve(std::size_t(std::max<qint64>(cards, 0))); }
     void add(qint64 k, const char *record);
     // Sorts, keeps the last card of each day and computes the moving average.
     Series finish();
