@@ -145,8 +145,9 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     : QDialog(parent), source_(std::move(source)), today_(today) {
     setObjectName("frmAndamento");
     setWindowTitle(" Andamento del peso e delle calorie");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // Fixed size with no title-bar buttons, as the other windows of the
+    // workspace; Chiudi and Esc close it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(kClient);
     QWidget *pan = makeCentredPanel(this, kClient);
 
