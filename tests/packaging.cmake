@@ -9,3 +9,11 @@ add_test(NAME version_option COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --u
   $<TARGET_FILE:nutrevo> extra --version other)
 set_tests_properties(version_option PROPERTIES TIMEOUT 30
   PASS_REGULAR_EXPRESSION "^Nutrevo ${PROJECT_VERSION}\n$")
+
+# The Debian package, built, unpacked and started where dpkg-deb exists.
+find_program(NUTREVO_DPKG_DEB dpkg-deb)
+if(NUTREVO_DPKG_DEB)
+  add_test(NAME package_deb COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package_test.sh
+    ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/package_deb ${PROJECT_VERSION})
+  set_tests_properties(package_deb PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+endif()
