@@ -17,3 +17,8 @@ if(NUTREVO_DPKG_DEB)
     ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/package_deb ${PROJECT_VERSION})
   set_tests_properties(package_deb PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 endif()
+
+# The portable folder carries its Qt and starts with the machine's Qt hidden.
+add_test(NAME portable_folder COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/portable_test.sh
+  ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/portable_folder)
+set_tests_properties(portable_folder PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
