@@ -9,8 +9,9 @@ install(CODE "
   endif()
 ")
 install(TARGETS nutrevo RUNTIME DESTINATION .)
-# The user manual, built from its HTML source.
-install(FILES ${NUTREVO_MANUAL_PDF} DESTINATION .)
+# The user manual, built from its HTML source: the PDF, and the same text as
+# one HTML file for a browser or a screen reader.
+install(FILES ${NUTREVO_MANUAL_PDF} ${NUTREVO_MANUAL_HTML} DESTINATION .)
 
 # The password store, written with the program's own cipher. The tool keeps any
 # store that holds a readable password, so reinstalling never resets a changed
