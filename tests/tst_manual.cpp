@@ -2,10 +2,10 @@
 #include "storage/ProgramFolder.h"
 
 #include <QFile>
-
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
 #include <algorithm>
 
 // The manual built beside the program: a real PDF whose text, read back, holds
