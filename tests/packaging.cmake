@@ -22,3 +22,10 @@ endif()
 add_test(NAME portable_folder COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/portable_test.sh
   ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/portable_folder)
 set_tests_properties(portable_folder PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# `cmake --install` strips the program unless the build is a Debug one.
+add_test(NAME install_strips
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DBUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install_strips
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check_strip.cmake)
+set_tests_properties(install_strips PROPERTIES TIMEOUT 120)
