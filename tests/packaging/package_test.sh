@@ -71,4 +71,5 @@ cmp -s "$XDG_DATA_HOME/Nutrevo/unins000.dll" "$prog/unins000.dll" || fail "copie
 [ "$(ls -A "$prog")" = "$before" ] || fail "the program folder was written"
 echo "store copied to $XDG_DATA_HOME/Nutrevo"
 chmod -R u+w "$work" 2>/dev/null
+rm -rf "$root"
 exit 0

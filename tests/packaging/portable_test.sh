@@ -62,4 +62,6 @@ mkdir -p "$HOME"
       sleep 0.2
     done
     echo \"no login window\"; kill \$pid; exit 1"' || fail "start"
+# 78 MB of libraries: kept only when something failed, to look at.
+rm -rf "$dest"
 exit 0
