@@ -1,16 +1,22 @@
 #include "TestMain.h"
 
+#include "app/Avvio.h"
 #include "help/Info.h"
+#include "storage/ProgramFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QTemporaryDir>
 
-// The version the project is built as, shown where a user looks for it.
+// What the program says about itself: its version, its icon, and where it
+// keeps the diaries.
 class TestVersion : public QObject {
     Q_OBJECT
 private slots:
     void informationWindowShowsVersion();
     void everyWindowCarriesTheIcon();
+    void startWindowSaysWhereDiariesAre();
 };
 
 void TestVersion::informationWindowShowsVersion() {
@@ -26,6 +32,18 @@ void TestVersion::everyWindowCarriesTheIcon() {
     QVERIFY(!info.windowIcon().isNull());
     QVERIFY(!info.windowIcon().pixmap(48).isNull());
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("nutrevo"));
+}
+
+void TestVersion::startWindowSaysWhereDiariesAre() {
+    QTemporaryDir dir;
+    ProgramFolder::setOverride(dir.path());
+    TfrmAvvio avvio;
+    auto *hint = avvio.findChild<QLabel *>("panInfo");
+    QVERIFY(hint);
+    QCOMPARE(hint->text(),
+             QStringLiteral("I diari sono conservati nella cartella del programma: ") +
+                 QDir::toNativeSeparators(dir.path() + '/'));
+    ProgramFolder::setOverride({});
 }
 
 NUTREVO_TEST_MAIN(TestVersion)
