@@ -489,6 +489,7 @@ void TfrmAndamento::fillKcal() {
              << QPointF(xOf(summary_.to) + kDayMs / 2.0, summary_.averageKcal);
     serKcalMedia->replace(mean);
     axKcalY->setRange(0, high > 0 ? std::ceil(high * 1.1 / 100) * 100 : 100);
+    axKcalY->applyNiceNumbers();
 }
 
 void TfrmAndamento::btnTabellaClick() {
