@@ -15,3 +15,7 @@ install(CODE "
     message(FATAL_ERROR \"Could not write the password store \${store}\")
   endif()
 ")
+
+# The food table, converted at build time from the USDA data.
+add_dependencies(nutrevo foodtable)
+install(FILES ${NUTREVO_FOOD_TABLE} DESTINATION .)

@@ -12,6 +12,7 @@ packages=(
   xdg-utils                        # xdg-open: files and links to the desktop
   fonts-liberation fonts-dejavu-core # Arial, Courier New, Verdana and Tahoma look-alikes
   poppler-utils                    # pdftotext in report tests
+  unzip                            # reads the food data archive at build time
 )
 missing=()
 for p in "${packages[@]}"; do
