@@ -5,6 +5,7 @@
 //   mkfoods <usda_sr24.jar> <italian-names.txt> <output table>
 
 #include "foods/FoodTable.h"
+#include "storage/Numbers.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -48,7 +49,7 @@ QSet<int> indexNumbers(const QByteArray &index) {
 }
 
 QString measureLabel(double amount, const QString &name) {
-    return QString::number(amount, 'g', 6) + u' ' + name;
+    return Numbers::general(amount) + u' ' + name;
 }
 
 // Each member holds one <food> element; the stream of all of them is wrapped
@@ -73,7 +74,7 @@ bool readFoods(const QByteArray &xml, QList<Food> &foods, QString &error) {
                     food.measures.append(
                         Measure{measureLabel(
                                     amount, a.value(QLatin1String("name")).toString().simplified()),
-                                grams / amount});
+                                grams});
             } else if (r.name() == u"nutrient") {
                 const auto n = a.value(QLatin1String("name"));
                 const double v = a.value(QLatin1String("amount")).toDouble();
