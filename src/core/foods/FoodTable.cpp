@@ -1,5 +1,7 @@
 #include "foods/FoodTable.h"
 
+#include "storage/ProgramFolder.h"
+
 #include <QFile>
 #include <QIODevice>
 
@@ -46,6 +48,22 @@ bool FoodTable::load(const QString &path, QString *error) {
         return false;
     }
     return parse(f.readAll(), error);
+}
+
+const FoodTable *FoodTable::installed(QString *error) {
+    static FoodTable table;
+    static QString loadedFrom;
+    static QString failure;
+    const QString path = ProgramFolder::file(QString::fromLatin1(kFileName));
+    if (path != loadedFrom) {
+        loadedFrom = path;
+        failure.clear();
+        if (!table.load(path, &failure))
+            failure = QStringLiteral("%1: %2").arg(path, failure);
+    }
+    if (!failure.isEmpty() && error)
+        *error = failure;
+    return failure.isEmpty() ? &table : nullptr;
 }
 
 bool FoodTable::parse(const QByteArray &data, QString *error) {

@@ -43,6 +43,10 @@ public:
     static constexpr const char *kFileName = "alimenti.tab";
 
     bool load(const QString &path, QString *error = nullptr);
+    // The table installed in the program folder, read once and kept for the
+    // program's life (read again only when the folder changes); null with the
+    // reason when it cannot be read.
+    static const FoodTable *installed(QString *error = nullptr);
     // Parses the bytes of a table; false (with the line) on the first bad record.
     bool parse(const QByteArray &data, QString *error = nullptr);
     bool write(QIODevice &out) const;
