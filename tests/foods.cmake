@@ -15,3 +15,4 @@ add_dependencies(tst_mkfoods mkfoods foods_fixture)
 target_compile_definitions(tst_mkfoods PRIVATE NUTREVO_MKFOODS="$<TARGET_FILE:mkfoods>"
   NUTREVO_FOODS_FIXTURE="${CMAKE_CURRENT_BINARY_DIR}/foods_fixture.jar")
 nutrevo_gui_test(tst_alimenti)
+nutrevo_gui_test(tst_componipasto)
