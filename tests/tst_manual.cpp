@@ -59,6 +59,7 @@ void TestManual::sections_data() {
              "17. Copia di sicurezza, chiavetta USB e rete locale",
              "18. La guida in linea",
              "19. Messaggi di errore",
+             "20. La tabella degli alimenti",
          })
         QTest::newRow(t) << QString::fromUtf8(t);
 }

@@ -63,6 +63,15 @@ QStringList diaryParagraphs() {
             "Il diario può essere esportato in un file di foglio elettronico, per condividerlo "
             "con chi non possiede il programma: il file si apre con qualsiasi applicazione in "
             "grado di leggere i file XLS, come Open Office, Libre Office e Microsoft Office."),
+        QStringLiteral(
+            "L'icona con forchetta e coltello accanto agli alimenti di ogni pasto (oppure Ctrl+K "
+            "in uno dei campi del pasto) apre la tabella degli alimenti: si cerca un alimento "
+            "digitando parte del nome, in italiano o in inglese, si indica la quantità in grammi "
+            "o in porzioni e si preme \"Aggiungi al pasto\"; \"Applica\" aggiunge gli "
+            "alimenti al testo del pasto e somma proteine, grassi, carboidrati e chilocalorie a "
+            "quelli già indicati. Con \"Nuovo alimento\" si aggiungono alimenti personali, "
+            "che compaiono per primi nella ricerca. Nulla viene archiviato finché non si salva "
+            "la scheda."),
     };
 }
 
