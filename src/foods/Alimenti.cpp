@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -395,10 +394,14 @@ void TfrmAlimenti::btnApplicaClick() {
     accept();
 }
 
-int TfrmAlimenti::currentPersonal() const {
+int TfrmAlimenti::currentPersonal(const char *verb) {
     const int e = model_->entryAt(lstAlimenti->currentIndex().row());
-    return e >= 0 && search_.entry(e).kind == FoodSearch::Kind::Personal ? search_.entry(e).food
-                                                                         : -1;
+    if (e >= 0 && search_.entry(e).kind == FoodSearch::Kind::Personal)
+        return search_.entry(e).food;
+    Msg::information(this, QStringLiteral("Si possono %1 solo gli alimenti personali (★): "
+                                          "sceglierne uno dall'elenco.")
+                               .arg(QString::fromLatin1(verb)));
+    return -1;
 }
 
 bool TfrmAlimenti::savePersonal(const PersonalFoods &next) {
@@ -429,12 +432,9 @@ void TfrmAlimenti::btnNuovoClick() {
 }
 
 void TfrmAlimenti::btnModificaClick() {
-    const int i = currentPersonal();
-    if (i < 0) {
-        Msg::information(this, "Si possono modificare solo gli alimenti personali (★): sceglierne "
-                               "uno dall'elenco.");
+    const int i = currentPersonal("modificare");
+    if (i < 0)
         return;
-    }
     TfrmAlimentoPersonale frm(this);
     frm.setFood(personal_.foods[i]);
     if (frm.exec() != QDialog::Accepted)
@@ -445,12 +445,9 @@ void TfrmAlimenti::btnModificaClick() {
 }
 
 void TfrmAlimenti::btnEliminaClick() {
-    const int i = currentPersonal();
-    if (i < 0) {
-        Msg::information(this, "Si possono eliminare solo gli alimenti personali (★): sceglierne "
-                               "uno dall'elenco.");
+    const int i = currentPersonal("eliminare");
+    if (i < 0)
         return;
-    }
     if (!Msg::confirm(
             this,
             QStringLiteral("Eliminare l'alimento personale \"%1\"?").arg(personal_.foods[i].name)))
@@ -481,10 +478,4 @@ bool TfrmAlimenti::eventFilter(QObject *watched, QEvent *event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmAlimenti::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, Look::kMediumBlue);
-    g.setColorAt(1, Qt::white);
-    p.fillRect(rect(), g);
-}
+void TfrmAlimenti::paintEvent(QPaintEvent *) { paintFoodsBackground(this); }

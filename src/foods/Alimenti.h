@@ -51,8 +51,9 @@ private:
     std::optional<double> chosenGrams() const;
     void refreshLines();
     bool savePersonal(const PersonalFoods &next);
-    // The personal food of the current row, or -1.
-    int currentPersonal() const;
+    // The personal food of the current row, or -1 after telling the user that
+    // only personal foods can be changed ("modificare") or deleted.
+    int currentPersonal(const char *verb);
 
     FoodSearch search_;
     PersonalFoods personal_;

@@ -112,10 +112,12 @@ void TfrmAlimentoPersonale::btnSalvaClick() {
     accept();
 }
 
-void TfrmAlimentoPersonale::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
+void paintFoodsBackground(QWidget *window) {
+    QPainter p(window);
+    QLinearGradient g(0, 0, 0, window->height());
     g.setColorAt(0, Look::kMediumBlue);
     g.setColorAt(1, Qt::white);
-    p.fillRect(rect(), g);
+    p.fillRect(window->rect(), g);
 }
+
+void TfrmAlimentoPersonale::paintEvent(QPaintEvent *) { paintFoodsBackground(this); }

@@ -6,6 +6,10 @@
 
 class QLineEdit;
 
+// The background of the food windows: medium blue fading to white, as the
+// workspace's.
+void paintFoodsBackground(QWidget *window);
+
 // Asks for a personal food: its name, the values per 100 g and an optional
 // portion ("1 vasetto" = 125 g). Saving checks the values; nothing is kept
 // until they are right.
