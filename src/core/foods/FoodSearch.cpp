@@ -30,20 +30,30 @@ const Food &FoodSearch::food(int i) const {
 }
 
 QString FoodSearch::fold(const QString &text) {
-    const QString d = text.normalized(QString::NormalizationForm_D).toCaseFolded();
-    QString out;
-    out.reserve(d.size() + 1);
-    bool space = false;
+    // Most names are plain ASCII: decomposing them would change nothing and
+    // costs more than the rest of opening the window.
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString d = ascii ? text : text.normalized(QString::NormalizationForm_D).toCaseFolded();
+    QString out(d.size() + 1, Qt::Uninitialized);
+    QChar *o = out.data();
+    QChar *const begin = o;
+    bool space = true;
     for (QChar c : d) {
-        if (c.isLetterOrNumber()) {
-            if (space || out.isEmpty())
-                out += u' ';
+        const char16_t u = c.unicode();
+        const bool word = u < 0x80 ? (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+                                         (u >= u'A' && u <= u'Z')
+                                   : c.isLetterOrNumber();
+        if (word) {
+            if (space)
+                *o++ = u' ';
             space = false;
-            out += c;
-        } else if (c.category() != QChar::Mark_NonSpacing) {
+            *o++ = (u >= u'A' && u <= u'Z') ? QChar(char16_t(u + 32)) : c;
+        } else if (u < 0x80 || c.category() != QChar::Mark_NonSpacing) {
             space = true;
         }
     }
+    out.truncate(o - begin);
     return out;
 }
 
