@@ -12,6 +12,10 @@ packages=(
   xdg-utils                        # xdg-open: files and links to the desktop
   fonts-liberation fonts-dejavu-core # Arial, Courier New, Verdana and Tahoma look-alikes
   poppler-utils                    # pdftotext in report tests
+  dpkg-dev                         # dpkg-shlibdeps: the Debian package's dependencies
+  lintian desktop-file-utils       # the package test checks the package and its menu entry
+  xdotool                          # the package test logs in to the unpacked program
+  patchelf                         # the portable folder's $ORIGIN run paths
   unzip                            # reads the food data archive at build time
 )
 missing=()

@@ -54,7 +54,8 @@ const FoodTable *FoodTable::installed(QString *error) {
     static FoodTable table;
     static QString loadedFrom;
     static QString failure;
-    const QString path = ProgramFolder::file(QString::fromLatin1(kFileName));
+    // Installed beside the executable, like the manual; the user's data may live elsewhere.
+    const QString path = ProgramFolder::installPath() + QString::fromLatin1(kFileName);
     if (path != loadedFrom) {
         loadedFrom = path;
         failure.clear();

@@ -43,7 +43,7 @@ public:
     static constexpr const char *kFileName = "alimenti.tab";
 
     bool load(const QString &path, QString *error = nullptr);
-    // The table installed in the program folder, read once and kept for the
+    // The table installed beside the executable, read once and kept for the
     // program's life (read again only when the folder changes); null with the
     // reason when it cannot be read.
     static const FoodTable *installed(QString *error = nullptr);
