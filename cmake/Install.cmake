@@ -25,6 +25,10 @@ install(CODE "
   endif()
 ")
 
+# The food table, converted at build time from the USDA data.
+add_dependencies(nutrevo foodtable)
+install(FILES ${NUTREVO_FOOD_TABLE} DESTINATION .)
+
 # A system install (the Debian package): the program folder above goes to
 # <prefix>/lib/nutrevo, and this component adds the command, the menu entry,
 # the icon and the package's documents under <prefix>. Not part of a plain

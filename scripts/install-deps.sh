@@ -18,6 +18,7 @@ packages=(
   lintian desktop-file-utils       # the package test checks the package and its menu entry
   xdotool                          # the package test logs in to the unpacked program
   patchelf                         # the portable folder's $ORIGIN run paths
+  unzip                            # reads the food data archive at build time
 )
 missing=()
 for p in "${packages[@]}"; do

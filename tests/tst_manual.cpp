@@ -81,6 +81,7 @@ void TestManual::sections_data() {
              "18. La guida in linea",
              "19. Messaggi di errore",
              "20. L'andamento del peso e delle calorie",
+             "21. La tabella degli alimenti",
              "$XDG_DATA_HOME/Nutrevo",
              "nutrevo --version",
          })

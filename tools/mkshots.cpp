@@ -12,6 +12,7 @@
 #include "diaries/ApriArchivio.h"
 #include "diaries/CreaArchivio.h"
 #include "export/ExpDiario.h"
+#include "foods/Alimenti.h"
 #include "lists/RiepDiario.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
@@ -128,6 +129,26 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "mkshots: message: %s\n", qPrintable(text));
         return Msg::Answer::Ok;
     });
+    // A few foods of the table, as the converter writes them, for the food window.
+    FoodTable foods;
+    foods.parse("NUTREVO-ALIMENTI 1\n"
+                "F\t1033\t392\t35.75\t25.83\t3.22\tCheese, parmesan, hard\n"
+                "F\t4053\t884\t0\t100\t0\tOil, olive, salad or cooking\n"
+                "M\t13.5\t1 tbsp\n"
+                "F\t11529\t18\t0.88\t0.2\t3.89\tTomatoes, red, ripe, raw, year round average\n"
+                "M\t123\t1 cup\n"
+                "F\t11531\t17\t0.79\t0.27\t3.47\tTomatoes, red, ripe, canned, packed in tomato "
+                "juice\n"
+                "F\t11547\t38\t1.65\t0.21\t8.98\tTomato products, canned, puree, without salt "
+                "added\n"
+                "F\t20120\t371\t13.04\t1.51\t74.67\tSpaghetti, dry, enriched\n"
+                "I\t1033\tParmigiano Reggiano\n"
+                "I\t4053\tOlio extravergine di oliva\n"
+                "I\t11529\tPomodori, crudi\n"
+                "I\t11529\tPomodorini\n"
+                "I\t11531\tPelati\n"
+                "I\t11547\tPassata di pomodoro\n"
+                "I\t20120\tPasta di semola\n");
     App::createWindows();
     AppWindows &w = App::windows();
     TfrmDiario *diario = w.frmDiario;
@@ -159,6 +180,29 @@ int main(int argc, char *argv[]) {
          },
          true},
         {"trova", [&] { return static_cast<QWidget *>(new TfrmRiepDiario(diario)); }, true},
+        {"alimenti",
+         [&] {
+             auto *frm =
+                 new TfrmAlimenti(&foods, folder.filePath("alimenti_personali.txt"), diario);
+             frm->setMeal(QStringLiteral("Pranzo"), {"", "", "", "", "0"});
+             frm->show();
+             const auto add = [frm](const char *query, const char *grams) {
+                 auto *search = frm->findChild<QLineEdit *>(QStringLiteral("txtCerca"));
+                 search->setText(QString::fromUtf8(query));
+                 frm->findChild<QLineEdit *>(QStringLiteral("txtQuantita"))
+                     ->setText(QString::fromLatin1(grams));
+                 click(frm, "btnAggiungi");
+             };
+             add("pasta di semola", "80");
+             add("olio extra", "10");
+             add("parmigiano", "15");
+             frm->findChild<QLineEdit *>(QStringLiteral("txtCerca"))
+                 ->setText(QStringLiteral("pomodor"));
+             frm->findChild<QLineEdit *>(QStringLiteral("txtQuantita"))
+                 ->setText(QStringLiteral("150"));
+             return static_cast<QWidget *>(frm);
+         },
+         true},
         {"esporta", [&] { return static_cast<QWidget *>(new TfrmExpDiario(diary, diario)); }, true},
         {"andamento",
          [&] {

@@ -1,6 +1,7 @@
 #include "workspace/Diario.h"
 
 #include "export/ExpDiario.h"
+#include "foods/ComponiPasto.h"
 #include "help/Guida.h"
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
@@ -178,11 +179,21 @@ void TfrmDiario::buildFields(QWidget *pan) {
         const int y = 6 + m * 62;
         pictureLabel(pasti, icons[m], QStringLiteral(":/icons/%1.svg").arg(svgs[m]),
                      {8, y + 18, 36, 36});
-        makeField(Colazione + m, pasti, {52, y, 460, 20}, {52, y + 20, 460, 34});
+        makeField(Colazione + m, pasti, {52, y, 460, 20}, {52, y + 20, 420, 34});
+        // The food table composes the meal: the picture, or Ctrl+K in any of its fields.
+        auto *alimenti = new ClickablePicture(":/icons/alimenti.svg", ComponiPasto::kHint, pasti);
+        alimenti->setObjectName(QString::fromLatin1(icons[m]).replace("ico", "cmdAlimenti"));
+        alimenti->setGeometry(478, y + 20, 34, 34);
+        alimenti->setAttribute(Qt::WA_NoMousePropagation);
+        connect(alimenti, &QAbstractButton::clicked, this, [this, m] { cmdAlimentiClick(m); });
+        connect(alimenti, &ClickablePicture::hovered, this,
+                [this] { panInfo->setText(ComponiPasto::kHint); });
         makeField(ColProteine + m, pasti, {524, y, 150, 20}, {524, y + 20, 150, 34});
         makeField(ColGrassi + m, pasti, {682, y, 150, 20}, {682, y + 20, 150, 34});
         makeField(ColCarbo + m, pasti, {840, y, 150, 20}, {840, y + 20, 150, 34});
         makeField(ColKcal + m, pasti, {998, y, 120, 20}, {998, y + 20, 120, 34});
+        for (int f : {Colazione, ColProteine, ColGrassi, ColCarbo, ColKcal})
+            ComponiPasto::bindKey(fields_[f + m], [this, m] { cmdAlimentiClick(m); });
     }
     styledBox(pasti, "linSepara_G1", {52, 320, 1136, 2}, "background: #427AA8;");
     commands(pasti, CommandPlace::MealsPanel);
@@ -410,6 +421,12 @@ void TfrmDiario::btnCalcolaTotKcal_G1Click() {
         kcal[m] = f->text();
     }
     fields_[TotKcal]->setText(Calcoli::totaleKcal(kcal));
+}
+
+void TfrmDiario::cmdAlimentiClick(int meal) {
+    // The day's total follows the meal, as saving the card would compute it.
+    if (ComponiPasto::open(*this, meal))
+        btnCalcolaTotKcal_G1Click();
 }
 
 void TfrmDiario::impDataNascClick() { openCalendar(QStringLiteral("diari_datanasc")); }

@@ -57,6 +57,8 @@ public:
     void btnCalcolaDiffClick();
     void btnCalcolaTotKcal_G1Click();
     void impDataNascClick();
+    // Opens the food table for a meal (0 breakfast ... 4 dinner).
+    void cmdAlimentiClick(int meal);
 
     // Opens the calendar with its mode word ("diari_datanasc", "diario_data");
     // it writes the chosen date into the field of that word.

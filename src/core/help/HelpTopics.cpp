@@ -73,6 +73,14 @@ QStringList diaryParagraphs() {
             "viene richiamata nella schermata di lavoro. \"Tabella\" mostra gli stessi dati "
             "come elenco, \"Salva immagine\" salva i grafici in un file PNG o PDF e "
             "\"Stampa\" li stampa con il riepilogo su un foglio A4."),
+            "L'icona con forchetta e coltello accanto agli alimenti di ogni pasto (oppure Ctrl+K "
+            "in uno dei campi del pasto) apre la tabella degli alimenti: si cerca un alimento "
+            "digitando parte del nome, in italiano o in inglese, si indica la quantità in grammi "
+            "o in porzioni e si preme \"Aggiungi al pasto\"; \"Applica\" aggiunge gli "
+            "alimenti al testo del pasto e somma proteine, grassi, carboidrati e chilocalorie a "
+            "quelli già indicati. Con \"Nuovo alimento\" si aggiungono alimenti personali, "
+            "che compaiono per primi nella ricerca. Nulla viene archiviato finché non si salva "
+            "la scheda."),
     };
 }
 
