@@ -73,6 +73,7 @@ QStringList diaryParagraphs() {
             "viene richiamata nella schermata di lavoro. \"Tabella\" mostra gli stessi dati "
             "come elenco, \"Salva immagine\" salva i grafici in un file PNG o PDF e "
             "\"Stampa\" li stampa con il riepilogo su un foglio A4."),
+        QStringLiteral(
             "L'icona con forchetta e coltello accanto agli alimenti di ogni pasto (oppure Ctrl+K "
             "in uno dei campi del pasto) apre la tabella degli alimenti: si cerca un alimento "
             "digitando parte del nome, in italiano o in inglese, si indica la quantità in grammi "
