@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class ClickablePicture;
+class QWidget;
+
+// The parts of the full-screen windows (start, open and create diary).
+
+// Medium blue around a white rounded panel of fixed size, centred in the
+// window; returns the panel.
+QWidget *makeWhitePage(QWidget *window, const QSize &size, const char *boxName);
+
+// A named picture command at its place, with optional words beside it.
+ClickablePicture *placedPicture(QWidget *parent, const char *name, const QString &svg,
+                                const QString &hint, const QRect &place, const QString &words = {});
+
+// The pages' large command: white bold words on a medium blue box.
+ClickablePicture *wordButton(QWidget *parent, const char *name, const QString &words,
+                             const QString &hint, const QRect &place);
