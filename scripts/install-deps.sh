@@ -19,6 +19,7 @@ packages=(
   xdotool                          # the package test logs in to the unpacked program
   patchelf                         # the portable folder's $ORIGIN run paths
   unzip                            # reads the food data archive at build time
+  clang-format clang-tidy          # the format and lint gates of test.sh
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,11 @@
 #include "ScriptedMessages.h"
 #include "TestMain.h"
 
+#include "ui/DiaryWorkspace.h"
 #include "workspace/Calendario.h"
 #include "workspace/Diario.h"
+
+#include <QHash>
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -23,6 +26,7 @@ private slots:
     void importsIntoFieldOfModeWord();
     void unknownModeWordStaysOpen();
     void annullaChangesNothing();
+    void worksWithoutTheWorkspaceWindow();
 
 private:
     void open(const QString &mode);
@@ -42,6 +46,33 @@ void TestCalendario::init() {
 void TestCalendario::cleanup() {
     delete workspace_; // and the calendar it owns
     cal_ = nullptr;
+}
+
+namespace {
+// Only what the windows opened from the workspace may ask of it.
+struct FakeWorkspace : DiaryWorkspace {
+    QWidget owner;
+    QHash<int, QString> texts;
+    QWidget *ownerWidget() override { return &owner; }
+    QString diaryPath() const override { return {}; }
+    QString diaryName() const override { return {}; }
+    QString fieldText(int f) const override { return texts.value(f); }
+    void setFieldText(int f, const QString &text) override { texts[f] = text; }
+    TScheda cardFromFields() const override { return {}; }
+    void showCard(const TScheda &, qint64) override {}
+};
+} // namespace
+
+void TestCalendario::worksWithoutTheWorkspaceWindow() {
+    FakeWorkspace fake;
+    auto *cal = new TfrmCalendario(&fake);
+    QCOMPARE(cal->parentWidget(), &fake.owner);
+    cal->setMemory("diario_data");
+    cal->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cal));
+    QTest::mouseClick(cal->findChild<QPushButton *>("btnImportaData"), Qt::LeftButton);
+    QCOMPARE(fake.texts,
+             (QHash<int, QString>{{Scheda::Data, QDate::currentDate().toString("dd/MM/yyyy")}}));
 }
 
 void TestCalendario::open(const QString &mode) {

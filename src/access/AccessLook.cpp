@@ -25,29 +25,20 @@ QWidget *AccessLook::dialog(QWidget *window, const char *objectName, const QStri
     window->setFixedSize(size);
     window->setAttribute(Qt::WA_StyledBackground);
     window->setStyleSheet(QStringLiteral("#%1 { background: qlineargradient(x1:0, y1:0, x2:0, "
-                                         "y2:1, stop:0 #4682B4, stop:1 white); }")
-                              .arg(name(objectName)));
+                                         "y2:1, stop:0 %2, stop:1 white); }")
+                              .arg(name(objectName), Look::kSteelBlue.name()));
     return makeCentredPanel(window, size);
 }
 
-void AccessLook::centreOnScreen(QWidget *window) {
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect r = window->frameGeometry();
-    r.moveCenter(screen->availableGeometry().center());
-    window->move(r.topLeft());
-}
-
 QWidget *AccessLook::shade(QWidget *parent, const char *objectName, const QRect &place,
-                           const char *from, const char *to) {
+                           const QColor &from, const QColor &to) {
     auto *w = new QWidget(parent);
     w->setObjectName(name(objectName));
     w->setGeometry(place);
     w->setAttribute(Qt::WA_StyledBackground);
     w->setStyleSheet(QStringLiteral("#%1 { border-radius: 8px; background: qlineargradient(x1:0, "
                                     "y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3); }")
-                         .arg(name(objectName), QLatin1String(from), QLatin1String(to)));
+                         .arg(name(objectName), from.name(), to.name()));
     return w;
 }
 
@@ -97,10 +88,10 @@ AccessLook::PasswordField AccessLook::passwordField(QWidget *parent, const char 
     frame->setObjectName(name(frameName));
     frame->setGeometry(place.adjusted(-4, -4, 4, 4));
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(QStringLiteral("#%1 { background: #FFFF00; border-radius: 4px; border: "
+    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 4px; border: "
                                         "2px solid qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                        "stop:0 #FFFF00, stop:1 white); }")
-                             .arg(name(frameName)));
+                                        "stop:0 %2, stop:1 white); }")
+                             .arg(name(frameName), Look::kYellow.name()));
     frame->hide();
 
     auto *edit = new QLineEdit(parent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -15,11 +16,10 @@ class QWidget;
 namespace AccessLook {
 // Sets up the window and returns its panContainer.
 QWidget *dialog(QWidget *window, const char *name, const QString &caption, const QSize &size);
-void centreOnScreen(QWidget *window);
 
 // A rectangle shaded from top to bottom.
-QWidget *shade(QWidget *parent, const char *name, const QRect &place, const char *from,
-               const char *to);
+QWidget *shade(QWidget *parent, const char *name, const QRect &place, const QColor &from,
+               const QColor &to = Qt::white);
 // The padlock with a title and a note.
 QWidget *logo(QWidget *parent, const QRect &place, const QString &title, const QString &note);
 QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &place);

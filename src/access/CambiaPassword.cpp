@@ -4,8 +4,11 @@
 #include "access/Crypt.h"
 #include "access/PasswordStore.h"
 #include "storage/Formats.h"
+#include "ui/CentredPanel.h"
 #include "ui/FieldEvents.h"
+#include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/SafeConnect.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -48,7 +51,7 @@ const FieldFacts kFields[] = {
 TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent) : QWidget(parent) {
     using namespace AccessLook;
     QWidget *pan = dialog(this, "frmCambiaPassword", " Cambia password", QSize(440, 450));
-    shade(pan, "shpSfondo", {0, 0, 440, 140}, "#4682B4", "white");
+    shade(pan, "shpSfondo", {0, 0, 440, 140}, Look::kSteelBlue);
     logo(pan, {24, 12, 392, 120}, "Cambia password",
          QString::fromUtf8("Per cambiare la password compila i campi qui sotto e premi OK."));
 
@@ -57,7 +60,7 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent) : QWidget(parent) {
         QLabel *l = label(pan, f.label, QString::fromUtf8(f.labelText), {40, f.top, 360, 24});
         const PasswordField pf = passwordField(pan, f.name, f.frame, {40, f.top + 28, 360, 40}, l);
         fields_[i] = {pf.edit, pf.frame};
-        connect(pf.edit, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtFieldsChange);
+        Safe::connect(pf.edit, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtFieldsChange);
     }
     txtPasswordOld = fields_[0].edit;
     txtPasswordNew = fields_[1].edit;
@@ -80,13 +83,13 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent) : QWidget(parent) {
     cmdOK = button(pan, "cmdOK", "OK", {280, 392, 140, 36});
     cmdOK->setEnabled(false);
     lblMemory = memory(pan);
-    connect(esci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
+    Safe::connect(esci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
+    Safe::connect(cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
 }
 
 void TfrmCambiaPassword::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
-    AccessLook::centreOnScreen(this);
+    centreOnScreen(this);
     for (const Field &f : fields_)
         f.edit->clear();
     lblMemory->clear();

@@ -4,8 +4,11 @@
 #include "access/CambiaPassword.h"
 #include "access/PasswordStore.h"
 #include "storage/Formats.h"
+#include "ui/CentredPanel.h"
 #include "ui/FieldEvents.h"
+#include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/SafeConnect.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -22,12 +25,12 @@ const QString kReadError = QString::fromUtf8(
 TfrmPassword::TfrmPassword(QWidget *parent) : QWidget(parent) {
     using namespace AccessLook;
     QWidget *pan = dialog(this, "frmPassword", " Nutrevo - Autenticazione", QSize(440, 400));
-    shade(pan, "shpSfondo", {0, 0, 440, 190}, "#4682B4", "white");
+    shade(pan, "shpSfondo", {0, 0, 440, 190}, Look::kSteelBlue);
     logo(pan, {24, 16, 392, 160}, "Password",
          QString::fromUtf8("Proteggi l'accesso ai tuoi diari alimentari con una password "
                            "scelta da te: potrai cambiarla in qualsiasi momento con il "
                            "pulsante Cambia password."));
-    shade(pan, "shpTitolo", {20, 196, 400, 116}, "#ADD8E6", "white");
+    shade(pan, "shpTitolo", {20, 196, 400, 116}, QColor(0xAD, 0xD8, 0xE6));
     QLabel *prompt = label(pan, "lblRigo05", "Immetti la password e premi OK.", {40, 208, 360, 24});
     const PasswordField f =
         AccessLook::passwordField(pan, "txtPassword", "effPassword", {40, 248, 360, 40}, prompt);
@@ -40,19 +43,19 @@ TfrmPassword::TfrmPassword(QWidget *parent) : QWidget(parent) {
     QPushButton *cambia = button(pan, "btnCambiaPassword", "Cambia password", {260, 336, 160, 36});
     lblMemory = AccessLook::memory(pan);
 
-    connect(txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
+    Safe::connect(txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
     FieldEvents::attach(txtPassword,
                         {[this](QKeyEvent *e) { return txtPasswordKeyDown(e); },
                          [this](QKeyEvent *) { txtPasswordKeyUp(); },
                          [this] { txtPasswordEnter(); }, [this] { txtPasswordExit(); }});
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
-    connect(esci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
-    connect(cambia, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
+    Safe::connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
+    Safe::connect(esci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
+    Safe::connect(cambia, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
 }
 
 void TfrmPassword::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
-    AccessLook::centreOnScreen(this);
+    centreOnScreen(this);
     txtPassword->setFocus();
 }
 

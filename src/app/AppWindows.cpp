@@ -5,6 +5,7 @@
 #include "app/Avvio.h"
 #include "diaries/ApriArchivio.h"
 #include "diaries/CreaArchivio.h"
+#include "ui/SafeConnect.h"
 #include "workspace/Diario.h"
 
 #include <QCoreApplication>
@@ -24,31 +25,30 @@ void connectWindows(const AppWindows &w) {
     const auto to = [](QWidget *from, QWidget *next) {
         return [from, next] { App::handOver(from, next); };
     };
-    QObject::connect(w.frmPassword, &TfrmPassword::loggedIn, w.frmPassword,
-                     to(w.frmPassword, w.frmAvvio));
-    QObject::connect(w.frmPassword, &TfrmPassword::changePasswordAsked, w.frmPassword,
-                     to(w.frmPassword, w.frmCambiaPassword));
-    QObject::connect(w.frmPassword, &TfrmPassword::quitAsked, w.frmPassword, &App::terminate);
+    Safe::connect(w.frmPassword, &TfrmPassword::loggedIn, w.frmPassword,
+                  to(w.frmPassword, w.frmAvvio));
+    Safe::connect(w.frmPassword, &TfrmPassword::changePasswordAsked, w.frmPassword,
+                  to(w.frmPassword, w.frmCambiaPassword));
+    Safe::connect(w.frmPassword, &TfrmPassword::quitAsked, w.frmPassword, &App::terminate);
     TfrmPassword *login = w.frmPassword;
-    QObject::connect(w.frmCambiaPassword, &TfrmCambiaPassword::backToLogin, login,
-                     [login, from = w.frmCambiaPassword] {
-                         login->passwordField()->clear();
-                         login->memory()->clear();
-                         App::handOver(from, login);
-                         login->passwordField()->setFocus();
-                     });
-    QObject::connect(w.frmCreaArchivio, &TfrmCreaArchivio::backToStart, w.frmCreaArchivio,
-                     to(w.frmCreaArchivio, w.frmAvvio));
-    QObject::connect(w.frmApriArchivio, &TfrmApriArchivio::backToStart, w.frmApriArchivio,
-                     to(w.frmApriArchivio, w.frmAvvio));
-    QObject::connect(w.frmApriArchivio, &TfrmApriArchivio::diaryChosen, w.frmDiario,
-                     [from = w.frmApriArchivio, diario = w.frmDiario](
-                         const QString &path, const QString &name, const QString &ini) {
-                         diario->setDiary(path, name, ini);
-                         App::handOver(from, diario);
-                     });
-    QObject::connect(w.frmDiario, &TfrmDiario::backToStart, w.frmDiario,
-                     to(w.frmDiario, w.frmAvvio));
+    Safe::connect(w.frmCambiaPassword, &TfrmCambiaPassword::backToLogin, login,
+                  [login, from = w.frmCambiaPassword] {
+                      login->passwordField()->clear();
+                      login->memory()->clear();
+                      App::handOver(from, login);
+                      login->passwordField()->setFocus();
+                  });
+    Safe::connect(w.frmCreaArchivio, &TfrmCreaArchivio::backToStart, w.frmCreaArchivio,
+                  to(w.frmCreaArchivio, w.frmAvvio));
+    Safe::connect(w.frmApriArchivio, &TfrmApriArchivio::backToStart, w.frmApriArchivio,
+                  to(w.frmApriArchivio, w.frmAvvio));
+    Safe::connect(w.frmApriArchivio, &TfrmApriArchivio::diaryChosen, w.frmDiario,
+                  [from = w.frmApriArchivio, diario = w.frmDiario](
+                      const QString &path, const QString &name, const QString &ini) {
+                      diario->setDiary(path, name, ini);
+                      App::handOver(from, diario);
+                  });
+    Safe::connect(w.frmDiario, &TfrmDiario::backToStart, w.frmDiario, to(w.frmDiario, w.frmAvvio));
 }
 } // namespace
 

@@ -5,10 +5,11 @@
 #include "help/Guida.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
-#include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/Page.h"
+#include "ui/SafeConnect.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -29,16 +30,7 @@ QLabel *hidden(QWidget *parent, const char *name, const QString &text) {
 TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     setObjectName("frmApriArchivio");
     setWindowTitle(" Nutrevo - Apertura diario");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Look::kMediumBlue);
-    setPalette(pal);
-
-    QWidget *pan = makeCentredPanel(this, QSize(820, 600));
-    auto *bkg = new QWidget(pan);
-    bkg->setObjectName("bkgSfondo01");
-    bkg->setGeometry(0, 0, 820, 600);
-    bkg->setStyleSheet("#bkgSfondo01 { background: white; border-radius: 12px; }");
+    QWidget *pan = makeWhitePage(this, QSize(820, 600), "bkgSfondo01");
 
     auto *istruzioni = new QLabel(pan);
     istruzioni->setObjectName("icoIstruzioni");
@@ -51,10 +43,8 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
         "2. Fare clic sul cestino per eliminare il diario selezionato.<br>"
         "3. Premere Annulla per uscire senza aprire un diario.</span>");
 
-    auto *guida = new ClickablePicture(":/icons/guida.svg", "Guida", pan);
-    guida->setObjectName("imgGuida");
-    guida->setGeometry(760, 20, 40, 40);
-    connect(guida, &QAbstractButton::clicked, this, &TfrmApriArchivio::imgGuidaClick);
+    auto *guida = placedPicture(pan, "imgGuida", ":/icons/guida.svg", "Guida", {760, 20, 40, 40});
+    Safe::connect(guida, &QAbstractButton::clicked, this, &TfrmApriArchivio::imgGuidaClick);
 
     auto *frame = new QWidget(pan);
     frame->setObjectName("sfoBonificiEmessi");
@@ -73,28 +63,17 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     lblCreati->setFont(Look::font("Verdana", 12));
     lblCreati->setStyleSheet("color: green");
 
-    auto *elimina =
-        new ClickablePicture(":/icons/elimina.svg", "Elimina il diario selezionato", pan);
-    elimina->setObjectName("btnElimina");
-    elimina->setGeometry(750, 488, 40, 40);
-    connect(elimina, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnEliminaClick);
+    auto *elimina = placedPicture(pan, "btnElimina", ":/icons/elimina.svg",
+                                  "Elimina il diario selezionato", {750, 488, 40, 40});
+    Safe::connect(elimina, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnEliminaClick);
 
     lblFile = hidden(pan, "lblFile", QString());
     lblMemory = hidden(pan, "lblMemory", kAvvio);
 
-    auto *apri = new ClickablePicture({}, "Apri archivio", pan, "APRI ARCHIVIO");
-    apri->setObjectName("btnApri");
-    apri->setGeometry(390, 540, 190, 40);
-    auto *annulla = new ClickablePicture({}, "Annulla", pan, "ANNULLA");
-    annulla->setObjectName("btnAnnulla");
-    annulla->setGeometry(600, 540, 190, 40);
-    for (ClickablePicture *b : {apri, annulla}) {
-        b->setBoxColor(Look::kMediumBlue);
-        b->setWordsColor(Qt::white);
-        b->setFont(Look::font("Verdana", 11, true));
-    }
-    connect(apri, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnApriClick);
-    connect(annulla, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnAnnullaClick);
+    auto *apri = wordButton(pan, "btnApri", "APRI ARCHIVIO", "Apri archivio", {390, 540, 190, 40});
+    auto *annulla = wordButton(pan, "btnAnnulla", "ANNULLA", "Annulla", {600, 540, 190, 40});
+    Safe::connect(apri, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnApriClick);
+    Safe::connect(annulla, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnAnnullaClick);
 }
 
 void TfrmApriArchivio::listDiaries() {

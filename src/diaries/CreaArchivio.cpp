@@ -4,11 +4,12 @@
 #include "help/Guida.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
-#include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
 #include "ui/FieldEvents.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/Page.h"
+#include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
 #include <QCloseEvent>
@@ -43,15 +44,8 @@ void decoration(QWidget *parent, const char *name, const QString &svg, const QRe
 TfrmCreaArchivio::TfrmCreaArchivio(QWidget *parent) : QWidget(parent) {
     setObjectName("frmCreaArchivio");
     setWindowTitle(" Nutrevo - Creazione nuovo diario");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Look::kMediumBlue);
-    setPalette(pal);
-
-    QWidget *pan = makeCentredPanel(this, QSize(820, 520));
-    const QString white = QStringLiteral("background: white; border-radius: 12px;");
+    QWidget *pan = makeWhitePage(this, QSize(820, 520), "bkgSfondo01");
     const QString band = QStringLiteral("background: #DCE9F5; border-radius: 8px;");
-    styledBox(pan, "bkgSfondo01", {0, 0, 820, 520}, white);
     styledBox(pan, "bkgSfondo02", {20, 20, 780, 150}, band);
     styledBox(pan, "bkgSfondo03", {20, 190, 780, 200}, band);
     styledBox(pan, "bkgSfondo04", {20, 410, 780, 90}, band);
@@ -71,10 +65,8 @@ TfrmCreaArchivio::TfrmCreaArchivio(QWidget *parent) : QWidget(parent) {
     decoration(pan, "icoIcona04", ":/icons/apri.svg", {720, 320, 48, 48});
     decoration(pan, "icoMano", ":/icons/mano.svg", {44, 232, 48, 48});
 
-    auto *guida = new ClickablePicture(":/icons/guida.svg", "Guida", pan);
-    guida->setObjectName("imgGuida");
-    guida->setGeometry(752, 28, 40, 40);
-    connect(guida, &QAbstractButton::clicked, this, &TfrmCreaArchivio::imgGuidaClick);
+    auto *guida = placedPicture(pan, "imgGuida", ":/icons/guida.svg", "Guida", {752, 28, 40, 40});
+    Safe::connect(guida, &QAbstractButton::clicked, this, &TfrmCreaArchivio::imgGuidaClick);
 
     auto *bkgFile = styledBox(pan, "bkgFile", {104, 216, 640, 72},
                               "border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:0, "
@@ -95,19 +87,11 @@ TfrmCreaArchivio::TfrmCreaArchivio(QWidget *parent) : QWidget(parent) {
     lblFile->setObjectName("lblFile");
     lblFile->hide();
 
-    auto *applica = new ClickablePicture({}, "Applica e chiudi", pan, "APPLICA E CHIUDI");
-    applica->setObjectName("btnApplica");
-    applica->setGeometry(380, 436, 200, 40);
-    auto *annulla = new ClickablePicture({}, "Annulla", pan, "ANNULLA");
-    annulla->setObjectName("btnAnnulla");
-    annulla->setGeometry(596, 436, 190, 40);
-    for (ClickablePicture *b : {applica, annulla}) {
-        b->setBoxColor(Look::kMediumBlue);
-        b->setWordsColor(Qt::white);
-        b->setFont(Look::font("Verdana", 11, true));
-    }
-    connect(applica, &QAbstractButton::clicked, this, &TfrmCreaArchivio::btnApplicaClick);
-    connect(annulla, &QAbstractButton::clicked, this, &TfrmCreaArchivio::btnAnnullaClick);
+    auto *applica =
+        wordButton(pan, "btnApplica", "APPLICA E CHIUDI", "Applica e chiudi", {380, 436, 200, 40});
+    auto *annulla = wordButton(pan, "btnAnnulla", "ANNULLA", "Annulla", {596, 436, 190, 40});
+    Safe::connect(applica, &QAbstractButton::clicked, this, &TfrmCreaArchivio::btnApplicaClick);
+    Safe::connect(annulla, &QAbstractButton::clicked, this, &TfrmCreaArchivio::btnAnnullaClick);
 }
 
 void TfrmCreaArchivio::showEvent(QShowEvent *e) {
@@ -156,13 +140,13 @@ bool TfrmCreaArchivio::txtFileKeyDown(QKeyEvent *e) {
     return t.size() == 1 && DiaryFiles::refusedWhenTyped(t[0]);
 }
 
-void TfrmCreaArchivio::colourField(const char *background) {
-    txtFile->setStyleSheet(QStringLiteral("#txtFile { background: %1; border: 1px solid #87CEEB; }")
-                               .arg(QLatin1String(background)));
+void TfrmCreaArchivio::colourField(const QColor &background) {
+    txtFile->setStyleSheet(QStringLiteral("#txtFile { background: %1; border: 1px solid %2; }")
+                               .arg(background.name(), Look::kSkyBlue.name()));
 }
 
-void TfrmCreaArchivio::txtFileApplyStyleLookup() { colourField("#F0F8FF"); }
-void TfrmCreaArchivio::txtFileEnter() { colourField("#FFFF00"); }
-void TfrmCreaArchivio::txtFileExit() { colourField("#F0F8FF"); }
+void TfrmCreaArchivio::txtFileApplyStyleLookup() { colourField(Look::kAliceBlue); }
+void TfrmCreaArchivio::txtFileEnter() { colourField(Look::kYellow); }
+void TfrmCreaArchivio::txtFileExit() { colourField(Look::kAliceBlue); }
 
 void TfrmCreaArchivio::imgGuidaClick() { showHelp(this, HelpTopic::Diaries); }

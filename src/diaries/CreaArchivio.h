@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QColor;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -30,7 +31,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void colourField(const char *background);
+    void colourField(const QColor &background);
 
     QLineEdit *txtFile;
     QLabel *lblFile;

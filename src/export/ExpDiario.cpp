@@ -9,6 +9,7 @@
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
 #include <QEvent>
@@ -106,13 +107,13 @@ TfrmExpDiario::TfrmExpDiario(const QString &diaryPath, QWidget *parent)
         connect(p, &ClickablePicture::hovered, this, onHover);
         return p;
     };
-    connect(command("cmdEsporta", ":/icons/excel.svg", kHintEsporta, 690,
-                    &TfrmExpDiario::cmdEsportaMouseMove),
-            &QAbstractButton::clicked, this, &TfrmExpDiario::cmdEsportaClick);
-    connect(command("cmdGuida", ":/icons/guida.svg", kHintGuida, 746,
-                    &TfrmExpDiario::cmdGuidaMouseMove),
-            &QAbstractButton::clicked, this, &TfrmExpDiario::cmdGuidaClick);
-    connect(
+    Safe::connect(command("cmdEsporta", ":/icons/excel.svg", kHintEsporta, 690,
+                          &TfrmExpDiario::cmdEsportaMouseMove),
+                  &QAbstractButton::clicked, this, &TfrmExpDiario::cmdEsportaClick);
+    Safe::connect(command("cmdGuida", ":/icons/guida.svg", kHintGuida, 746,
+                          &TfrmExpDiario::cmdGuidaMouseMove),
+                  &QAbstractButton::clicked, this, &TfrmExpDiario::cmdGuidaClick);
+    Safe::connect(
         command("cmdEsci", ":/icons/esci.svg", kHintEsci, 802, &TfrmExpDiario::cmdEsciMouseMove),
         &QAbstractButton::clicked, this, &TfrmExpDiario::cmdEsciClick);
     pictureLabel(shpSfondo, "icoHand", ":/icons/mano.svg", {642, 18, 36, 36});

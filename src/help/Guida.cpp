@@ -5,10 +5,10 @@
 #include "ui/ClickablePicture.h"
 #include "ui/LinkLabel.h"
 #include "ui/Look.h"
+#include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -21,20 +21,15 @@ const QColor kLightBlue(0xBF, 0xD8, 0xEF);
 const QColor kCrimson(0xDC, 0x14, 0x3C);
 } // namespace
 
-TfrmGuida::TfrmGuida(QWidget *owner) : QDialog(owner) {
-    setObjectName("frmGuida");
-    setWindowTitle(" Guida all'utilizzo del software");
-    // Single border, no system buttons: Chiudi is the way out.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kClientSize);
-
-    auto *pan = new QWidget(this);
-    pan->setObjectName("panContainer");
-    pan->setGeometry(10, 10, 650, 552);
+// Single border, no system buttons: Chiudi is the way out.
+TfrmGuida::TfrmGuida(QWidget *owner)
+    : FixedDialog(owner, "frmGuida", " Guida all'utilizzo del software", kClientSize,
+                  {10, 10, 650, 552}) {
+    setShade(Qt::white, kLightBlue);
+    QWidget *pan = panel();
 
     btnChiudi = dialogButton(pan, "btnChiudi", "Chiudi", {530, 508, 120, 40}, 11);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
+    Safe::connect(btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
 
     styledBox(pan, "shpSfondo", {0, 0, 650, 84},
               "background: white; border: 2px solid wheat; border-radius: 8px;");
@@ -78,20 +73,12 @@ TfrmGuida::TfrmGuida(QWidget *owner) : QDialog(owner) {
     lnkWeb->adjustSize();
     lnkWeb->move(46, 528 - lnkWeb->height() / 2);
     lnkWeb->addIcon(imgPDF);
-    connect(lnkWeb, &LinkLabel::clicked, this, &TfrmGuida::lnkWebClick);
-}
-
-void TfrmGuida::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, Qt::white);
-    g.setColorAt(1, kLightBlue);
-    p.fillRect(rect(), g);
+    Safe::connect(lnkWeb, &LinkLabel::clicked, this, &TfrmGuida::lnkWebClick);
 }
 
 void TfrmGuida::showEvent(QShowEvent *e) {
     lblTitolo->adjustSize();
-    QDialog::showEvent(e);
+    FixedDialog::showEvent(e);
 }
 
 void TfrmGuida::btnChiudiClick() { accept(); }

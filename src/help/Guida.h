@@ -1,8 +1,7 @@
 #pragma once
 
 #include "help/HelpTopics.h"
-
-#include <QDialog>
+#include "ui/FixedDialog.h"
 
 class ClickablePicture;
 class LinkLabel;
@@ -12,7 +11,7 @@ class QPushButton;
 
 // The help window: one topic (a title and its paragraphs) and the link to the
 // PDF manual beside the program. A fresh window is made for every topic.
-class TfrmGuida : public QDialog {
+class TfrmGuida : public FixedDialog {
     Q_OBJECT
 public:
     explicit TfrmGuida(QWidget *owner = nullptr);
@@ -24,7 +23,6 @@ public:
     QPlainTextEdit *txtGuida;
 
 protected:
-    void paintEvent(QPaintEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:

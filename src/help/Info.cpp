@@ -4,13 +4,12 @@
 #include "Version.h"
 #include "help/OpenURL.h"
 #include "ui/CentredPanel.h"
-#include "ui/ClickablePicture.h"
 #include "ui/LinkLabel.h"
 #include "ui/Look.h"
+#include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -19,14 +18,8 @@ constexpr int kHeight = 579;
 } // namespace
 
 TfrmInfo::TfrmInfo(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName("frmInfo");
-    setWindowTitle(" Informazioni su Nutrevo");
-    setFixedSize(kWidth, kHeight);
-
-    auto *pan = new QWidget(this);
-    pan->setObjectName("panContainer");
-    pan->setGeometry(0, 0, kWidth, kHeight);
+    : FixedDialog(parent, "frmInfo", " Informazioni su Nutrevo", {kWidth, kHeight}) {
+    QWidget *pan = panel();
 
     auto *shpSfondo =
         styledBox(pan, "shpSfondo", {24, 24, kWidth - 48, 450},
@@ -55,29 +48,14 @@ TfrmInfo::TfrmInfo(QWidget *parent)
     lblVersione->setFont(Look::font("Verdana", 11));
     lblVersione->setStyleSheet("color: #333; border: none;");
 
-    auto *btnChiudi = new QPushButton("Chiudi", pan);
-    btnChiudi->setObjectName("btnChiudi");
-    btnChiudi->setFont(Look::font("Verdana", 12));
-    btnChiudi->setCursor(Qt::PointingHandCursor);
-    btnChiudi->setGeometry((kWidth - 150) / 2, kHeight - 72, 150, 40);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmInfo::btnChiudiClick);
+    auto *btnChiudi =
+        dialogButton(pan, "btnChiudi", "Chiudi", {(kWidth - 150) / 2, kHeight - 72, 150, 40}, 12);
+    btnChiudi->setAutoDefault(true); // Enter on it closes the window
+    Safe::connect(btnChiudi, &QPushButton::clicked, this, &TfrmInfo::btnChiudiClick);
 
-    lnkWeb = new LinkLabel(QString::fromUtf8(Settings::kMakerMail), this);
-    lnkWeb->setObjectName("lnkWeb");
-    lnkWeb->setFont([] {
-        QFont f = Look::font("Tahoma", 14);
-        f.setUnderline(true);
-        return f;
-    }());
-    lnkWeb->adjustSize();
-    auto *imgEmail = new ClickablePicture(":/icons/email.svg", "Scrivi una mail", this);
-    imgEmail->setObjectName("imgEmail");
-    const int iconSide = 36, gap = 8;
-    const int x = (kWidth - iconSide - gap - lnkWeb->width()) / 2, y = 370;
-    imgEmail->setGeometry(x, y - iconSide / 2, iconSide, iconSide);
-    lnkWeb->move(x + iconSide + gap, y - lnkWeb->height() / 2);
-    lnkWeb->addIcon(imgEmail);
-    connect(lnkWeb, &LinkLabel::clicked, this, &TfrmInfo::lnkWebClick);
+    lnkWeb = linkWithIcon(this, "lnkWeb", QString::fromUtf8(Settings::kMakerMail), "imgEmail",
+                          ":/icons/email.svg", "Scrivi una mail", kWidth, 370);
+    Safe::connect(lnkWeb, &LinkLabel::clicked, this, &TfrmInfo::lnkWebClick);
     btnChiudi->setFocus();
 
     centreOnScreen(this);
@@ -94,11 +72,3 @@ QString TfrmInfo::mailLink() {
 void TfrmInfo::btnChiudiClick() { close(); }
 
 void TfrmInfo::lnkWebClick() { TMisc::Open('"' + mailLink() + '"'); }
-
-void TfrmInfo::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(0x46, 0x82, 0xB4)); // steel blue
-    g.setColorAt(1, Qt::white);
-    p.fillRect(rect(), g);
-}

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/FixedDialog.h"
 
 class LinkLabel;
 
 // The information window: the maker's mail address as a link that starts a new
 // mail to the maker.
-class TfrmInfo : public QDialog {
+class TfrmInfo : public FixedDialog {
     Q_OBJECT
 public:
     explicit TfrmInfo(QWidget *parent = nullptr);
@@ -17,9 +17,6 @@ public:
 
     void btnChiudiClick();
     void lnkWebClick();
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
 
 private:
     LinkLabel *lnkWeb;

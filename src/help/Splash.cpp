@@ -2,13 +2,13 @@
 
 #include "Settings.h"
 #include "help/OpenURL.h"
-#include "ui/ClickablePicture.h"
 #include "ui/LinkLabel.h"
 #include "ui/Look.h"
+#include "ui/SafeConnect.h"
+#include "ui/Shapes.h"
 
 #include <QIcon>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -18,15 +18,11 @@ constexpr int kHeight = 467;
 QString webAddress() { return QString::fromUtf8(Settings::kMakerWeb); }
 } // namespace
 
+// Shaded from white to dark brown, unlike the other dialogs.
 TfrmSplash::TfrmSplash(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName("frmSplash");
-    setWindowTitle(" Nutrevo");
-    setFixedSize(kWidth, kHeight); // QDialog centres it on its owner
-
-    auto *pan = new QWidget(this);
-    pan->setObjectName("panContainer");
-    pan->setGeometry(0, 0, kWidth, kHeight);
+    : FixedDialog(parent, "frmSplash", " Nutrevo", {kWidth, kHeight}) {
+    setShade(Qt::white, QColor(0x35, 0x25, 0x25));
+    QWidget *pan = panel();
 
     // The credits picture: the program, its maker's site and the artwork it ships.
     auto *imgLogo = new QLabel(pan);
@@ -57,29 +53,14 @@ TfrmSplash::TfrmSplash(QWidget *parent)
         ico->setPixmap(QIcon(QStringLiteral(":/icons/%1.svg").arg(meals[m])).pixmap(48, 48));
     }
 
-    auto *imgWeb = new ClickablePicture(":/icons/web.svg", "Visita il sito web", pan);
-    imgWeb->setObjectName("imgWeb");
-    lnkWeb = new LinkLabel(shownAddress(), pan);
-    lnkWeb->setObjectName("lnkWeb");
-    lnkWeb->setFont([] {
-        QFont f = Look::font("Tahoma", 14);
-        f.setUnderline(true);
-        return f;
-    }());
-    lnkWeb->adjustSize();
-    const int iconSide = 36, gap = 8;
-    const int x = (kWidth - iconSide - gap - lnkWeb->width()) / 2, y = 340;
-    imgWeb->setGeometry(x, y - iconSide / 2, iconSide, iconSide);
-    lnkWeb->move(x + iconSide + gap, y - lnkWeb->height() / 2);
-    lnkWeb->addIcon(imgWeb);
-    connect(lnkWeb, &LinkLabel::clicked, this, &TfrmSplash::lnkWebClick);
+    lnkWeb = linkWithIcon(pan, "lnkWeb", shownAddress(), "imgWeb", ":/icons/web.svg",
+                          "Visita il sito web", kWidth, 340);
+    Safe::connect(lnkWeb, &LinkLabel::clicked, this, &TfrmSplash::lnkWebClick);
 
-    auto *btnChiudi = new QPushButton("Chiudi", pan);
-    btnChiudi->setObjectName("btnChiudi");
-    btnChiudi->setFont(Look::font("Verdana", 12));
-    btnChiudi->setCursor(Qt::PointingHandCursor);
-    btnChiudi->setGeometry((kWidth - 150) / 2, kHeight - 62, 150, 40);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmSplash::btnChiudiClick);
+    auto *btnChiudi =
+        dialogButton(pan, "btnChiudi", "Chiudi", {(kWidth - 150) / 2, kHeight - 62, 150, 40}, 12);
+    btnChiudi->setAutoDefault(true); // Enter on it closes the window
+    Safe::connect(btnChiudi, &QPushButton::clicked, this, &TfrmSplash::btnChiudiClick);
     btnChiudi->setFocus();
 }
 
@@ -92,11 +73,3 @@ QString TfrmSplash::shownAddress() {
 void TfrmSplash::btnChiudiClick() { close(); }
 
 void TfrmSplash::lnkWebClick() { TMisc::Open(webAddress()); }
-
-void TfrmSplash::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, Qt::white);
-    g.setColorAt(1, QColor(0x35, 0x25, 0x25)); // dark brown
-    p.fillRect(rect(), g);
-}

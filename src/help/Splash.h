@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/FixedDialog.h"
 
 class LinkLabel;
 
 // The credits window: who made the program and its artwork, and the maker's web
 // site as a link.
-class TfrmSplash : public QDialog {
+class TfrmSplash : public FixedDialog {
     Q_OBJECT
 public:
     explicit TfrmSplash(QWidget *parent = nullptr);
@@ -16,9 +16,6 @@ public:
 
     void btnChiudiClick();
     void lnkWebClick();
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
 
 private:
     LinkLabel *lnkWeb;

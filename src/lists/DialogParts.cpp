@@ -5,12 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-
-namespace {
-const QColor kSteelBlue(0x46, 0x82, 0xB4);
-}
 
 QWidget *DialogParts::gradientBox(QWidget *parent, const char *name, const QRect &place,
                                   const QString &outline) {
@@ -24,7 +19,7 @@ QWidget *DialogParts::gradientBox(QWidget *parent, const char *name, const QRect
             .arg(QString::fromLatin1(name),
                  outline.isEmpty() ? QString()
                                    : QStringLiteral("border: 1px solid %1;").arg(outline),
-                 kSteelBlue.name()));
+                 Look::kSteelBlue.name()));
     return w;
 }
 
@@ -39,21 +34,13 @@ QWidget *DialogParts::banner(QWidget *parent, const char *name, const QString &t
                                     "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %2, "
                                     "stop:1 %3); }")
                          .arg(QString::fromLatin1(name), Look::kMediumBlue.name(),
-                              kSteelBlue.lighter(140).name()));
+                              Look::kSteelBlue.lighter(140).name()));
     return l;
 }
 
 QPushButton *DialogParts::button(QWidget *parent, const char *name, const QString &text,
                                  const QRect &place) {
     return dialogButton(parent, name, text, place);
-}
-
-void DialogParts::paintBackground(QWidget *window) {
-    QPainter p(window);
-    QLinearGradient g(0, 0, 0, window->height());
-    g.setColorAt(0, kSteelBlue);
-    g.setColorAt(1, Qt::white);
-    p.fillRect(window->rect(), g);
 }
 
 bool DialogParts::enterPressesFocusedButton(QWidget *window, QKeyEvent *event) {

@@ -17,8 +17,6 @@ QWidget *banner(QWidget *parent, const char *name, const QString &title, const Q
 // A Verdana button with a hand cursor. It is never the dialog's default, so
 // Enter outside a button presses nothing.
 QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &place);
-// The windows' background: a vertical gradient from steel blue to white.
-void paintBackground(QWidget *window);
 // Enter on a focused button presses it, as space does; elsewhere Enter does
 // nothing. True when the key was Enter.
 bool enterPressesFocusedButton(QWidget *window, QKeyEvent *event);

@@ -6,7 +6,6 @@
 #include "lists/SummaryModel.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
-#include "ui/CentredPanel.h"
 #include "ui/DiaryWorkspace.h"
 
 #include <QFontMetrics>
@@ -25,14 +24,9 @@ constexpr double kBandExtraUnits = 10;
 
 RecordListWindow::RecordListWindow(DiaryWorkspace *workspace, const QString &caption,
                                    const QSize &client)
-    : QDialog(workspace->ownerWidget()), workspace_(workspace), model_(new SummaryModel(this)),
-      frxReport_(QStringLiteral(":/reports/riepilogo.json")) {
-    setWindowTitle(caption);
-    // A fixed-size dialog with no title-bar buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(client);
-    panContainer = makeCentredPanel(this, client);
-}
+    : FixedDialog(workspace->ownerWidget(), "", caption, client), workspace_(workspace),
+      panContainer(panel()), model_(new SummaryModel(this)),
+      frxReport_(QStringLiteral(":/reports/riepilogo.json")) {}
 
 QListView *RecordListWindow::makeList(QWidget *parent, const QRect &place) {
     lstRecords = new QListView(parent);
@@ -60,8 +54,6 @@ QPushButton *RecordListWindow::makeButton(const char *name, const QString &text,
                                           const QRect &place) {
     return DialogParts::button(panContainer, name, text, place);
 }
-
-void RecordListWindow::paintEvent(QPaintEvent *) { DialogParts::paintBackground(this); }
 
 void RecordListWindow::keyPressEvent(QKeyEvent *event) {
     if (!DialogParts::enterPressesFocusedButton(this, event))

@@ -2,7 +2,7 @@
 
 #include "lists/reports/Report.h"
 
-#include <QDialog>
+#include "ui/FixedDialog.h"
 
 class QListView;
 class QPushButton;
@@ -12,7 +12,7 @@ class DiaryWorkspace;
 // What the search window and the diary print window share: the list of
 // summary entries read from the workspace's diary when shown, the double
 // click that calls a card back into the workspace, and the printed list.
-class RecordListWindow : public QDialog {
+class RecordListWindow : public FixedDialog {
     Q_OBJECT
 public:
     // The list report of both windows.
@@ -39,7 +39,6 @@ protected:
     QPushButton *makeButton(const char *name, const QString &text, const QRect &place);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
     DiaryWorkspace *workspace_;

@@ -2,8 +2,10 @@
 
 #include "lists/DialogParts.h"
 #include "lists/SummaryModel.h"
+#include "ui/FieldEvents.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
 #include <QIcon>
@@ -39,7 +41,7 @@ TfrmRiepDiario::TfrmRiepDiario(DiaryWorkspace *workspace)
     txtTrova->setGeometry(92, 82, 600, 36);
     txtTrova->setFont(Look::font("Verdana", 12, true));
     txtTrova->setAccessibleName("Testo da cercare");
-    txtTrova->installEventFilter(this);
+    FieldEvents::onKeyDown(txtTrova, [this](QKeyEvent *k) { return txtTrovaKeyDown(k->key()); });
 
     btnTrova = makeButton("btnTrova", "Trova", {706, 82, 130, 36});
 
@@ -69,9 +71,9 @@ TfrmRiepDiario::TfrmRiepDiario(DiaryWorkspace *workspace)
     setTabOrder(btnStampa, btnTrova);
     setTabOrder(btnTrova, btnChiudi);
 
-    connect(btnTrova, &QPushButton::clicked, this, &TfrmRiepDiario::btnTrovaClick);
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmRiepDiario::btnStampaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmRiepDiario::btnChiudiClick);
+    Safe::connect(btnTrova, &QPushButton::clicked, this, &TfrmRiepDiario::btnTrovaClick);
+    Safe::connect(btnStampa, &QPushButton::clicked, this, &TfrmRiepDiario::btnStampaClick);
+    Safe::connect(btnChiudi, &QPushButton::clicked, this, &TfrmRiepDiario::btnChiudiClick);
 }
 
 void TfrmRiepDiario::showEvent(QShowEvent *event) {
@@ -87,15 +89,9 @@ void TfrmRiepDiario::FormShow() {
     txtTrova->setFocus();
 }
 
-bool TfrmRiepDiario::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == txtTrova && event->type() == QEvent::KeyPress)
-        return txtTrovaKeyDown(static_cast<QKeyEvent *>(event)->key());
-    return RecordListWindow::eventFilter(watched, event);
-}
-
 // Enter moves to Trova without searching; a further Enter or space presses it.
 bool TfrmRiepDiario::txtTrovaKeyDown(int key) {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+    if (!FieldEvents::isEnter(key))
         return false;
     btnTrova->setFocus();
     return true;

@@ -1,6 +1,7 @@
 #include "lists/StampaDiario.h"
 
 #include "lists/DialogParts.h"
+#include "ui/SafeConnect.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -35,8 +36,8 @@ TfrmStampaDiario::TfrmStampaDiario(DiaryWorkspace *workspace)
     setTabOrder(lstRecords, btnStampa);
     setTabOrder(btnStampa, btnChiudi);
 
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaDiario::btnStampaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmStampaDiario::btnChiudiClick);
+    Safe::connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaDiario::btnStampaClick);
+    Safe::connect(btnChiudi, &QPushButton::clicked, this, &TfrmStampaDiario::btnChiudiClick);
 }
 
 void TfrmStampaDiario::showEvent(QShowEvent *event) {

@@ -3,9 +3,9 @@
 #include "lists/DialogParts.h"
 #include "lists/ReportPrint.h"
 #include "storage/Formats.h"
-#include "ui/CentredPanel.h"
 #include "ui/DiaryWorkspace.h"
 #include "ui/Look.h"
+#include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 #include "workspace/WorkspaceFields.h"
 
@@ -35,13 +35,9 @@ QString printed(int field, const QString &value) {
 } // namespace
 
 TfrmStampaScheda::TfrmStampaScheda(DiaryWorkspace *workspace)
-    : QDialog(workspace->ownerWidget()), workspace_(workspace),
-      repScheda_(QStringLiteral(":/reports/scheda.json")) {
-    setObjectName("frmStampaScheda");
-    setWindowTitle(" Stampa scheda");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(362, 287);
-    QWidget *pan = makeCentredPanel(this, size());
+    : FixedDialog(workspace->ownerWidget(), "frmStampaScheda", " Stampa scheda", {362, 287}),
+      workspace_(workspace), repScheda_(QStringLiteral(":/reports/scheda.json")) {
+    QWidget *pan = panel();
 
     auto *shpSfondo =
         styledBox(pan, "shpSfondo", {12, 12, 338, 206}, "background: white; border-radius: 8px;");
@@ -64,11 +60,9 @@ TfrmStampaScheda::TfrmStampaScheda(DiaryWorkspace *workspace)
 
     setTabOrder(btnStampa, btnAnnulla);
     btnStampa->setFocus();
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaScheda::btnStampaClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaScheda::btnAnnullaClick);
+    Safe::connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaScheda::btnStampaClick);
+    Safe::connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaScheda::btnAnnullaClick);
 }
-
-void TfrmStampaScheda::paintEvent(QPaintEvent *) { DialogParts::paintBackground(this); }
 
 void TfrmStampaScheda::keyPressEvent(QKeyEvent *event) {
     if (!DialogParts::enterPressesFocusedButton(this, event))

@@ -2,13 +2,13 @@
 
 #include "lists/reports/Report.h"
 
-#include <QDialog>
+#include "ui/FixedDialog.h"
 
 class DiaryWorkspace;
 
 // The card print window: prints the card the workspace shows, unsaved edits
 // included, on its A4 form, then closes.
-class TfrmStampaScheda : public QDialog {
+class TfrmStampaScheda : public FixedDialog {
     Q_OBJECT
 public:
     explicit TfrmStampaScheda(DiaryWorkspace *workspace);
@@ -19,7 +19,6 @@ public:
     void btnAnnullaClick();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -1,14 +1,12 @@
 #include "ui/Application.h"
 
 #include "Version.h"
-#include "ui/MessageFunnel.h"
+#include "ui/SafeConnect.h"
 
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
-#include <exception>
 
 NutrevoApplication::NutrevoApplication(int &argc, char **argv) : QApplication(argc, argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
@@ -24,13 +22,13 @@ NutrevoApplication::NutrevoApplication(int &argc, char **argv) : QApplication(ar
     setDesktopFileName(QStringLiteral("nutrevo"));
 }
 
+// The last guard only: handlers are connected through Safe::connect, so a
+// failure should never get this far.
 bool NutrevoApplication::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        Msg::error(nullptr, QString::fromUtf8(e.what()));
     } catch (...) {
-        Msg::error(nullptr, QStringLiteral("Errore imprevisto."));
+        Safe::reportCurrentException(nullptr);
     }
     return false;
 }

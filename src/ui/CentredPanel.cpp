@@ -45,7 +45,8 @@ void centreOnScreen(QWidget *window) {
     QScreen *screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect r(QPoint(), window->size());
+    // The frame counts where the window already has one.
+    QRect r = window->frameGeometry();
     r.moveCenter(screen->availableGeometry().center());
     window->move(r.topLeft());
 }

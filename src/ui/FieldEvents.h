@@ -1,14 +1,18 @@
 #pragma once
 
+#include "ui/SafeConnect.h"
+
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QObject>
 #include <QWidget>
 
 #include <functional>
 
-// Routes the key and focus events of one field to a window's named handlers.
-// keyDown returns true to swallow the key.
+// The one way a window handles the key and focus events of a field: routes
+// them to the window's named handlers. keyDown returns true to swallow the key.
+// A handler's failure is reported here and goes no further into Qt's event code.
 class FieldEvents : public QObject {
 public:
     struct Handlers {
@@ -17,15 +21,33 @@ public:
         std::function<void()> enter;
         std::function<void()> exit;
     };
+    // Focus out with its reason, for rules that depend on it.
+    using Leave = std::function<void(QFocusEvent *)>;
 
-    static void attach(QWidget *field, Handlers h) { new FieldEvents(field, std::move(h)); }
-
-    static bool isEnter(const QKeyEvent *e) {
-        return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    static void attach(QWidget *field, Handlers h, Leave leave = {}) {
+        new FieldEvents(field, std::move(h), std::move(leave));
+    }
+    static void onKeyDown(QWidget *field, std::function<bool(QKeyEvent *)> keyDown) {
+        attach(field, {std::move(keyDown), {}, {}, {}});
     }
 
+    static bool isEnter(const QKeyEvent *e) { return isEnter(e->key()); }
+    static bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
 protected:
-    bool eventFilter(QObject *, QEvent *e) override {
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        bool used = false;
+        Safe::run(qobject_cast<QWidget *>(watched)->window(), [&] { used = route(e); });
+        return used;
+    }
+
+private:
+    FieldEvents(QWidget *field, Handlers h, Leave leave)
+        : QObject(field), h_(std::move(h)), leave_(std::move(leave)) {
+        field->installEventFilter(this);
+    }
+
+    bool route(QEvent *e) {
         switch (e->type()) {
         case QEvent::KeyPress:
             return h_.keyDown && h_.keyDown(static_cast<QKeyEvent *>(e));
@@ -40,6 +62,8 @@ protected:
         case QEvent::FocusOut:
             if (h_.exit)
                 h_.exit();
+            if (leave_)
+                leave_(static_cast<QFocusEvent *>(e));
             break;
         default:
             break;
@@ -47,9 +71,6 @@ protected:
         return false;
     }
 
-private:
-    FieldEvents(QWidget *field, Handlers h) : QObject(field), h_(std::move(h)) {
-        field->installEventFilter(this);
-    }
     Handlers h_;
+    Leave leave_;
 };

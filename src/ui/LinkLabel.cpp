@@ -1,5 +1,6 @@
 #include "ui/LinkLabel.h"
 
+#include "ui/ClickablePicture.h"
 #include "ui/Look.h"
 
 #include <QMouseEvent>
@@ -52,4 +53,23 @@ bool LinkLabel::eventFilter(QObject *o, QEvent *e) {
         return true;
     }
     return QLabel::eventFilter(o, e);
+}
+
+LinkLabel *linkWithIcon(QWidget *parent, const char *name, const QString &text,
+                        const char *iconName, const QString &svg, const QString &hint, int width,
+                        int y) {
+    auto *icon = new ClickablePicture(svg, hint, parent);
+    icon->setObjectName(QString::fromLatin1(iconName));
+    auto *link = new LinkLabel(text, parent);
+    link->setObjectName(QString::fromLatin1(name));
+    QFont f = Look::font("Tahoma", 14);
+    f.setUnderline(true);
+    link->setFont(f);
+    link->adjustSize();
+    const int iconSide = 36, gap = 8;
+    const int x = (width - iconSide - gap - link->width()) / 2;
+    icon->setGeometry(x, y - iconSide / 2, iconSide, iconSide);
+    link->move(x + iconSide + gap, y - link->height() / 2);
+    link->addIcon(icon);
+    return link;
 }

@@ -25,3 +25,9 @@ private:
     void setPressed(bool p);
     bool pressed_ = false;
 };
+
+// A link in Tahoma 14 with a clickable picture before it, the pair centred
+// across a width with its middle at height y; the picture shares the link's press.
+LinkLabel *linkWithIcon(QWidget *parent, const char *name, const QString &text,
+                        const char *iconName, const QString &svg, const QString &hint, int width,
+                        int y);

@@ -3,30 +3,23 @@
 #include "storage/Formats.h"
 #include "ui/DiaryWorkspace.h"
 #include "ui/Look.h"
+#include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 
 namespace {
 constexpr QSize kClient{253, 294};
-const QColor kSteelBlue{0x46, 0x82, 0xB4};
 const QColor kFrame{0xD6, 0xDC, 0xE1};
 } // namespace
 
 TfrmCalendario::TfrmCalendario(DiaryWorkspace *workspace)
-    : QDialog(workspace->ownerWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : FixedDialog(workspace->ownerWidget(), "frmCalendario", " Importazione data", kClient),
       workspace_(workspace) {
-    setObjectName("frmCalendario");
-    setWindowTitle(" Importazione data");
-    setFixedSize(kClient);
-
-    auto *pan = new QWidget(this);
-    pan->setObjectName("panContainer");
-    pan->setGeometry(0, 0, kClient.width(), kClient.height());
+    QWidget *pan = panel();
 
     auto *btnImportaData = dialogButton(pan, "btnImportaData", "Importa", {8, 258, 114, 28}, 9);
     auto *btnAnnulla = dialogButton(pan, "btnAnnulla", "Annulla", {131, 258, 114, 28}, 9);
@@ -53,8 +46,9 @@ TfrmCalendario::TfrmCalendario(DiaryWorkspace *workspace)
     lblMemory->setObjectName("lblMemory");
     lblMemory->hide();
 
-    connect(btnImportaData, &QPushButton::clicked, this, &TfrmCalendario::btnImportaDataClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
+    Safe::connect(btnImportaData, &QPushButton::clicked, this,
+                  &TfrmCalendario::btnImportaDataClick);
+    Safe::connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
 }
 
 void TfrmCalendario::setMemory(const QString &mode) { lblMemory->setText(mode); }
@@ -71,11 +65,3 @@ void TfrmCalendario::btnImportaDataClick() {
 }
 
 void TfrmCalendario::btnAnnullaClick() { reject(); }
-
-void TfrmCalendario::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, kSteelBlue);
-    g.setColorAt(1, Qt::white);
-    p.fillRect(rect(), g);
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/FixedDialog.h"
 
 class QCalendarWidget;
 class QLabel;
@@ -8,7 +8,7 @@ class DiaryWorkspace;
 
 // Picks a date with the mouse and writes it into the workspace's date of birth
 // or measurement date, as the mode word in lblMemory says.
-class TfrmCalendario : public QDialog {
+class TfrmCalendario : public FixedDialog {
     Q_OBJECT
 public:
     explicit TfrmCalendario(DiaryWorkspace *workspace);
@@ -18,9 +18,6 @@ public:
 
     void btnImportaDataClick();
     void btnAnnullaClick();
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
 
 private:
     DiaryWorkspace *workspace_;

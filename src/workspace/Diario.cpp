@@ -13,6 +13,7 @@
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 #include "workspace/Calcoli.h"
 #include "workspace/Calendario.h"
@@ -86,7 +87,7 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     btnFocus->setGeometry(0, 0, 0, 0);
     btnFocus->setFlat(true);
     btnFocus->setAccessibleName("Area di parcheggio");
-    connect(btnFocus, &QPushButton::clicked, this, &TfrmDiario::btnFocusClick);
+    Safe::connect(btnFocus, &QPushButton::clicked, this, &TfrmDiario::btnFocusClick);
 
     // Owned by the window; applies the field and hint rules to what was built above.
     new FieldRules(this, panInfo);
@@ -100,10 +101,10 @@ void TfrmDiario::commands(QWidget *parent, CommandPlace place) {
                                        parent, c.words ? QString::fromUtf8(c.words) : QString());
         p->setObjectName(QString::fromLatin1(c.name));
         p->setGeometry(c.rect);
-        connect(p, &QAbstractButton::clicked, this, c.handler);
+        Safe::connect(p, &QAbstractButton::clicked, this, c.handler);
         if (c.shortcut) {
             auto *key = new QShortcut(QKeySequence(QString::fromLatin1(c.shortcut)), this);
-            connect(key, &QShortcut::activated, this, c.handler);
+            Safe::connect(key, &QShortcut::activated, this, c.handler);
         }
     }
 }

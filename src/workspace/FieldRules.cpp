@@ -2,6 +2,7 @@
 
 #include "storage/Formats.h"
 #include "ui/ClickablePicture.h"
+#include "ui/FieldEvents.h"
 #include "ui/Look.h"
 #include "workspace/Diario.h"
 #include "workspace/WorkspaceCommands.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 
 namespace {
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 // Keys that edit or move inside the text and always work.
 bool isEditingKey(int key) {
@@ -74,8 +74,8 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
     const auto &table = workspaceFields();
     for (int f = 0; f < Scheda::kFieldCount; ++f) {
         QLineEdit *edit = field(f);
-        fieldOf_.insert(edit, f);
-        edit->installEventFilter(this);
+        FieldEvents::attach(edit, {[this, f](QKeyEvent *k) { return keyDown(f, k); }, {}, {}, {}},
+                            [this, f](QFocusEvent *e) { leave(f, e); });
         edit->setStyleSheet(highlightStyle(table[f].group == FieldGroup::Result));
         if (table[f].group == FieldGroup::Sex)
             connect(edit, &QLineEdit::textEdited, this, [edit] {
@@ -114,22 +114,11 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
 
 QLineEdit *FieldRules::field(int f) const { return window_->field(f); }
 
-bool FieldRules::eventFilter(QObject *watched, QEvent *event) {
-    const auto it = fieldOf_.constFind(watched);
-    if (it == fieldOf_.constEnd()) {
-        if (event->type() == QEvent::MouseMove)
-            panInfo_->clear();
-        return false;
-    }
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        return keyDown(*it, static_cast<QKeyEvent *>(event));
-    case QEvent::FocusOut:
-        leave(*it, static_cast<QFocusEvent *>(event));
-        return false;
-    default:
-        return false;
-    }
+// The background controls: the mouse over them empties the hint line.
+bool FieldRules::eventFilter(QObject *, QEvent *event) {
+    if (event->type() == QEvent::MouseMove)
+        panInfo_->clear();
+    return false;
 }
 
 bool FieldRules::keyDown(int f, QKeyEvent *k) {
@@ -140,7 +129,7 @@ bool FieldRules::keyDown(int f, QKeyEvent *k) {
         return false;
     if (rule.clears != kNone)
         field(rule.clears)->clear();
-    if (isEnter(key)) {
+    if (FieldEvents::isEnter(key)) {
         // Tab's reason, so the next field comes with its text selected.
         field(rule.enterTo)->setFocus(Qt::TabFocusReason);
         return true;

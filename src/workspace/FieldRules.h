@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 
 class QFocusEvent;
@@ -31,5 +30,4 @@ private:
 
     TfrmDiario *window_;
     QLabel *panInfo_;
-    QHash<const QObject *, int> fieldOf_;
 };

@@ -2,15 +2,16 @@
 
 #include "storage/Formats.h"
 #include "storage/Numbers.h"
+#include "ui/FieldEvents.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -46,18 +47,13 @@ QLineEdit *edit(QWidget *parent, const char *name, const QRect &place) {
     return e;
 }
 
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 } // namespace
 
 TfrmImc::TfrmImc(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName("frmImc");
-    setWindowTitle(" Calcolo Indice di Massa Corporea (I.M.C.)");
-    setFixedSize(kClient);
-
-    auto *pan = new QWidget(this);
-    pan->setObjectName("panContainer");
-    pan->setGeometry(10, 10, 710, 572);
+    : FixedDialog(owner, "frmImc", " Calcolo Indice di Massa Corporea (I.M.C.)", kClient,
+                  {10, 10, 710, 572}) {
+    setShade(QColor(0x7E, 0xA0, 0xC3), Qt::white);
+    QWidget *pan = panel();
 
     shape(pan, "shpValori", {0, 62, 710, 64}, QColor(0xF5, 0xDE, 0xB3));
     auto *lblIstruzioni =
@@ -104,7 +100,7 @@ TfrmImc::TfrmImc(QWidget *owner)
     txtImc->setAccessibleName("I.M.C.");
     for (QLineEdit *e : {txtPeso, txtStatura}) {
         e->setMaxLength(kInputLength);
-        e->installEventFilter(this);
+        FieldEvents::onKeyDown(e, [this, e](QKeyEvent *k) { return fieldKeyDown(e, k); });
     }
 
     QWidget *order[] = {txtPeso, txtStatura, btnDonna, btnUomo, txtImc, btnAnnulla, btnChiudi};
@@ -112,10 +108,10 @@ TfrmImc::TfrmImc(QWidget *owner)
         setTabOrder(order[i], order[i + 1]);
     txtPeso->setFocus();
 
-    connect(btnDonna, &QPushButton::clicked, this, &TfrmImc::btnDonnaClick);
-    connect(btnUomo, &QPushButton::clicked, this, &TfrmImc::btnUomoClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmImc::btnAnnullaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmImc::btnChiudiClick);
+    Safe::connect(btnDonna, &QPushButton::clicked, this, &TfrmImc::btnDonnaClick);
+    Safe::connect(btnUomo, &QPushButton::clicked, this, &TfrmImc::btnUomoClick);
+    Safe::connect(btnAnnulla, &QPushButton::clicked, this, &TfrmImc::btnAnnullaClick);
+    Safe::connect(btnChiudi, &QPushButton::clicked, this, &TfrmImc::btnChiudiClick);
 }
 
 void TfrmImc::setValues(const QString &peso, const QString &statura) {
@@ -165,10 +161,7 @@ void TfrmImc::compute(Bmi::Sesso sesso) {
     other->clear();
 }
 
-bool TfrmImc::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress || (watched != txtPeso && watched != txtStatura))
-        return QDialog::eventFilter(watched, event);
-    const auto *k = static_cast<QKeyEvent *>(event);
+bool TfrmImc::fieldKeyDown(QLineEdit *watched, const QKeyEvent *k) {
     const int key = k->key();
     // Tab moves the focus in the window's order before any field sees it.
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
@@ -176,7 +169,7 @@ bool TfrmImc::eventFilter(QObject *watched, QEvent *event) {
     txtImc->clear();
     repUomo->clear();
     repDonna->clear();
-    if (isEnter(key)) {
+    if (FieldEvents::isEnter(key)) {
         (watched == txtPeso ? txtStatura : txtImc)->setFocus(Qt::TabFocusReason);
         return true;
     }
@@ -188,16 +181,8 @@ bool TfrmImc::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TfrmImc::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
+    FixedDialog::showEvent(e);
     // Centred on the screen, not on the workspace.
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
-}
-
-void TfrmImc::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(0x7E, 0xA0, 0xC3));
-    g.setColorAt(1, Qt::white);
-    p.fillRect(rect(), g);
 }

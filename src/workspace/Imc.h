@@ -2,15 +2,16 @@
 
 #include "workspace/Bmi.h"
 
-#include <QDialog>
+#include "ui/FixedDialog.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // Computes the body mass index from a weight and a height and names the weight
 // category for a woman or for a man. Nothing goes back to the workspace.
-class TfrmImc : public QDialog {
+class TfrmImc : public FixedDialog {
     Q_OBJECT
 public:
     explicit TfrmImc(QWidget *owner);
@@ -24,11 +25,11 @@ public:
     void btnChiudiClick();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:
+    // Digits and editing keys only; Enter walks weight, height, result.
+    bool fieldKeyDown(QLineEdit *watched, const QKeyEvent *k);
     void compute(Bmi::Sesso sesso);
     // A text that is not a number reaches the generic error report.
     static double readNumber(const QString &text);
