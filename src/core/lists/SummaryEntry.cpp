@@ -2,6 +2,9 @@
 
 #include "storage/Win1252.h"
 
+#include <cstring>
+#include <string>
+
 using namespace Scheda;
 
 namespace {
@@ -10,13 +13,6 @@ QByteArrayView storedText(const char *record, int field) {
     const FieldInfo &f = fields()[field];
     const int len = qMin<int>(static_cast<unsigned char>(record[f.offset]), f.width);
     return Summary::trimmed(QByteArrayView(record + f.offset + 1, len));
-}
-
-// The trimmed text filled with spaces, or cut, to exactly n characters.
-void appendColumn(QByteArray &out, QByteArrayView text, int n) {
-    const QByteArrayView cut = text.first(qMin<qsizetype>(text.size(), n));
-    out.append(cut);
-    out.append(n - cut.size(), ' ');
 }
 
 struct Column {
@@ -31,7 +27,17 @@ constexpr Column kColumns[] = {
     {"  Meta: kg ", Obiettivo, 5},  {"  Differenza: kg ", Differenza, 10},
     {"  Tot. kcal: ", TotKcal, 15}, {"  Note: ", Note, 0},
 };
+
+constexpr int entryBound() {
+    int n = 0;
+    for (const Column &c : kColumns)
+        n += int(std::char_traits<char>::length(c.label)) +
+             (c.width > 0 ? c.width : fields()[c.field].width);
+    return n;
+}
 } // namespace
+
+const int Summary::kMaxEntry = entryBound();
 
 QByteArrayView Summary::trimmed(QByteArrayView bytes) {
     qsizetype b = 0, e = bytes.size();
@@ -43,19 +49,31 @@ QByteArrayView Summary::trimmed(QByteArrayView bytes) {
 }
 
 void Summary::appendEntry(const char *record, QByteArray &out) {
+    // Written in place into room made once: one append per field costs more
+    // than the copying itself.
+    const qsizetype start = out.size();
+    out.resize(start + kMaxEntry);
+    char *const begin = out.data() + start;
+    char *p = begin;
     for (const Column &c : kColumns) {
-        out.append(c.label);
+        const std::size_t label = std::char_traits<char>::length(c.label);
+        std::memcpy(p, c.label, label);
+        p += label;
         const QByteArrayView text = storedText(record, c.field);
-        if (c.width > 0)
-            appendColumn(out, text, c.width);
-        else
-            out.append(text);
+        const qsizetype n = c.width > 0 ? qMin<qsizetype>(text.size(), c.width) : text.size();
+        std::memcpy(p, text.data(), std::size_t(n));
+        p += n;
+        if (c.width > n) {
+            std::memset(p, ' ', std::size_t(c.width - n));
+            p += c.width - n;
+        }
     }
+    out.resize(start + (p - begin));
 }
 
 QByteArray Summary::entry(const char *record) {
     QByteArray out;
-    out.reserve(128);
+    out.reserve(kMaxEntry);
     appendEntry(record, out);
     return out;
 }
