@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -17,26 +18,66 @@ std::function<void()> &terminateHandler() {
     static std::function<void()> h;
     return h;
 }
-} // namespace
 
-AppWindows &App::windows() {
+AppWindows &allWindows() {
     static AppWindows w;
     return w;
 }
 
-QWidget *App::createWindows() {
-    AppWindows &w = windows();
-    w.frmPassword = new TfrmPassword;
+bool othersPending = false;
+
+// The windows after the login window, in their order.
+void createOthers() {
+    othersPending = false;
+    AppWindows &w = allWindows();
     w.frmAvvio = new TfrmAvvio;
     w.frmCambiaPassword = new TfrmCambiaPassword;
     w.frmCreaArchivio = new TfrmCreaArchivio;
     w.frmApriArchivio = new TfrmApriArchivio;
     w.frmDiario = new TfrmDiario;
-    return w.frmPassword;
+}
+
+// Builds the other windows just after the login window's first paint has
+// reached the screen; a key pressed meanwhile waits in the queue until they exist.
+class AfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                App::windows();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
+} // namespace
+
+AppWindows &App::windows() {
+    if (othersPending)
+        createOthers();
+    return allWindows();
+}
+
+QWidget *App::createWindows() {
+    allWindows().frmPassword = new TfrmPassword;
+    createOthers();
+    return allWindows().frmPassword;
+}
+
+void App::startUp() {
+    AppWindows &w = allWindows();
+    w.frmPassword = new TfrmPassword;
+    othersPending = true;
+    w.frmPassword->installEventFilter(new AfterFirstPaint(w.frmPassword));
+    show(w.frmPassword);
 }
 
 void App::destroyWindows() {
-    AppWindows &w = windows();
+    othersPending = false;
+    AppWindows &w = allWindows();
     delete w.frmDiario;
     delete w.frmApriArchivio;
     delete w.frmCreaArchivio;

@@ -1,0 +1,13 @@
+// The program's own start-up, as its main does it, ending as soon as the
+// login window has been painted.
+#include "StartupProbe.h"
+#include "app/AppWindows.h"
+#include "ui/Application.h"
+
+int main(int argc, char *argv[]) {
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+    NutrevoApplication app(argc, argv);
+    endAfterFirstPaint(app);
+    App::startUp();
+    return app.exec();
+}
