@@ -104,26 +104,28 @@ private:
         return true;
     }
 
+    // The few faces of a template are measured once each.
     Face &faceOf(const ReportFont &font) {
-        if (face_ && face_->font == font)
-            return *face_;
-        face_ = std::make_unique<Face>();
-        face_->font = font;
+        for (const auto &known : faces_)
+            if (known->font == font)
+                return *known;
+        Face &face = *faces_.emplace_back(std::make_unique<Face>());
+        face.font = font;
         const QFont f = toQFont(font);
-        const QFontMetricsF &fm = face_->fm.emplace(f, &ref_);
-        face_->maxWidth = fm.maxWidth();
+        const QFontMetricsF &fm = face.fm.emplace(f, &ref_);
+        face.maxWidth = fm.maxWidth();
         if (QFontInfo(f).fixedPitch()) {
-            face_->pitch = fm.horizontalAdvance(QLatin1Char('0'));
+            face.pitch = fm.horizontalAdvance(QLatin1Char('0'));
             // Kerning or ligatures would make a pair differ from its parts.
             for (const char *pair : {"fi", "AV", "Te", "00", "\xe0\xe8"})
-                if (fm.horizontalAdvance(QString::fromLatin1(pair)) != 2 * face_->pitch)
-                    face_->pitch = 0;
+                if (fm.horizontalAdvance(QString::fromLatin1(pair)) != 2 * face.pitch)
+                    face.pitch = 0;
         }
-        return *face_;
+        return face;
     }
 
     QImage ref_;
-    std::unique_ptr<Face> face_;
+    std::vector<std::unique_ptr<Face>> faces_;
 };
 
 int visibleLines(const ReportObject &memo) {
