@@ -36,11 +36,11 @@ TScheda sampleCard(qint64 k) {
     return s;
 }
 
-// Arg 0: the number of cards; arg 1 (if any) 1 for full cards, whose summary
+// Arg 0: the number of cards; arg 1: 1 for full cards, whose summary
 // lines run past the printed page.
 QString diaryOf(const benchmark::State &st) {
     const qint64 cards = st.range(0);
-    if (st.range_size() > 1 && st.range(1))
+    if (st.range(1))
         return benchDiary(QString("full%1.dia").arg(cards), cards, fullCard);
     return benchDiary(QString("d%1.dia").arg(cards), cards, sampleCard);
 }
@@ -152,16 +152,44 @@ void BM_PrepareListReport(benchmark::State &st) {
 }
 } // namespace
 
-BENCHMARK(BM_RawRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Args({100000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadEntries)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadEntries)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadEntries)->Args({100000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSearchWindow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSearchWindow)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSearchWindow)->Args({100000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TrovaNoMatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TrovaNext)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CallBack)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrepareListReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrovaNoMatch)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrovaNext)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallBack)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareListReport)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareListReport)->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {

@@ -60,6 +60,26 @@ constexpr std::array<bool, 256> makeSpecial() {
 }
 constexpr auto kSpecial = makeSpecial();
 
+// Whether any byte of the word is b: the classic zero-byte test on word ^ b.
+constexpr bool hasByte(quint64 word, unsigned char b) {
+    const quint64 x = word ^ (0x0101010101010101ULL * b);
+    return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+}
+
+// Where the first of the three markup bytes is, or n: eight bytes a step.
+qsizetype firstSpecial(const char *s, qsizetype n) {
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, s + i, 8);
+        if (hasByte(w, '<') || hasByte(w, '>') || hasByte(w, '&'))
+            break;
+    }
+    while (i < n && !kSpecial[static_cast<unsigned char>(s[i])])
+        ++i;
+    return i;
+}
+
 // Cell text is markup for the spreadsheet program: a typed "<" or "&" must
 // reach the sheet as that character instead of starting a tag or an entity,
 // and a note can then never add cells, formulas or links of its own. Most
@@ -67,9 +87,7 @@ constexpr auto kSpecial = makeSpecial();
 void appendText(QByteArray &out, QByteArrayView text) {
     const char *s = text.data();
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && !kSpecial[static_cast<unsigned char>(s[i])])
-        ++i;
+    const qsizetype i = firstSpecial(s, n);
     if (i == n) {
         put(out, text);
         return;
@@ -79,16 +97,16 @@ void appendText(QByteArray &out, QByteArrayView text) {
     char *const begin = out.data() + at;
     char *p = begin;
     qsizetype from = 0;
-    for (; i < n; ++i) {
-        const char c = s[i];
+    for (qsizetype k = i; k < n; ++k) {
+        const char c = s[k];
         if (!kSpecial[static_cast<unsigned char>(c)])
             continue;
-        std::memcpy(p, s + from, std::size_t(i - from));
-        p += i - from;
+        std::memcpy(p, s + from, std::size_t(k - from));
+        p += k - from;
         const QByteArrayView entity = c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;";
         std::memcpy(p, entity.data(), std::size_t(entity.size()));
         p += entity.size();
-        from = i + 1;
+        from = k + 1;
     }
     std::memcpy(p, s + from, std::size_t(n - from));
     p += n - from;

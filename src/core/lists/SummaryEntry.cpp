@@ -3,7 +3,7 @@
 #include "storage/Win1252.h"
 
 #include <cstring>
-#include <string>
+#include <string_view>
 
 using namespace Scheda;
 
@@ -16,7 +16,7 @@ QByteArrayView storedText(const char *record, int field) {
 }
 
 struct Column {
-    const char *label;
+    std::string_view label;
     int field;
     int width; // 0 = at full length
 };
@@ -28,11 +28,10 @@ constexpr Column kColumns[] = {
     {"  Tot. kcal: ", TotKcal, 15}, {"  Note: ", Note, 0},
 };
 
-constexpr int entryBound() {
+int entryBound() {
     int n = 0;
     for (const Column &c : kColumns)
-        n += int(std::char_traits<char>::length(c.label)) +
-             (c.width > 0 ? c.width : fields()[c.field].width);
+        n += int(c.label.size()) + (c.width > 0 ? c.width : fields()[c.field].width);
     return n;
 }
 } // namespace
@@ -56,9 +55,8 @@ void Summary::appendEntry(const char *record, QByteArray &out) {
     char *const begin = out.data() + start;
     char *p = begin;
     for (const Column &c : kColumns) {
-        const std::size_t label = std::char_traits<char>::length(c.label);
-        std::memcpy(p, c.label, label);
-        p += label;
+        std::memcpy(p, c.label.data(), c.label.size());
+        p += c.label.size();
         const QByteArrayView text = storedText(record, c.field);
         const qsizetype n = c.width > 0 ? qMin<qsizetype>(text.size(), c.width) : text.size();
         std::memcpy(p, text.data(), std::size_t(n));
