@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "app/AppWindows.h"
+#include "lists/PrintProgress.h"
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
 #include "lists/StampaScheda.h"
@@ -22,6 +23,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -426,6 +428,9 @@ void TestLists::annullaStopsALongPrint() {
         f.write("prima");
     }
     acceptDialog_ = true;
+    // At once, whatever the machine's speed.
+    PrintProgress::setShowAfter(0);
+    const auto restore = qScopeGuard([] { PrintProgress::setShowAfter(500); });
     auto w = open<TfrmStampaDiario>();
     QVERIFY(w);
     QString label;

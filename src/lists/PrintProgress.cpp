@@ -5,7 +5,7 @@
 #include <QProgressDialog>
 
 namespace {
-constexpr int kShowAfterMs = 500;
+int showAfterMs = 500;
 // Events are handled this often, so the windows repaint and Annulla answers.
 constexpr int kEventsEveryMs = 50;
 } // namespace
@@ -21,7 +21,7 @@ PrintProgress::PrintProgress(QWidget *parent)
     dialog_->setCancelButtonText(QStringLiteral("Annulla"));
     dialog_->setAccessibleName(QStringLiteral("Avanzamento della stampa"));
     dialog_->setWindowModality(Qt::WindowModal);
-    dialog_->setMinimumDuration(kShowAfterMs);
+    dialog_->setMinimumDuration(showAfterMs);
     dialog_->setAutoReset(false);
     dialog_->setAutoClose(false);
     // The dialog appears only when the job outlasts its delay.
@@ -30,6 +30,8 @@ PrintProgress::PrintProgress(QWidget *parent)
 }
 
 PrintProgress::~PrintProgress() { delete dialog_; }
+
+void PrintProgress::setShowAfter(int ms) { showAfterMs = ms; }
 
 ReportProgress PrintProgress::layout() {
     return [this](int done, int total) {

@@ -25,6 +25,9 @@ public:
     PrintProgress(const PrintProgress &) = delete;
     PrintProgress &operator=(const PrintProgress &) = delete;
 
+    // How long a job runs before the dialog appears; tests make it appear at once.
+    static void setShowAfter(int ms);
+
     // Progress of laying the pages out, then of drawing them.
     ReportProgress layout();
     ReportProgress drawing();
