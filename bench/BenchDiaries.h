@@ -21,3 +21,17 @@ inline QString benchDiary(const QString &name, qint64 cards,
     }
     return path;
 }
+
+// Every field filled to its width: the most text a diary of this size can
+// hold, and summary lines longer than the printed page.
+inline TScheda fullCard(qint64 k) {
+    TScheda s;
+    const QString words = QString::fromUtf8("pane e latte, caffè, più frutta; ");
+    for (int f = 0; f < Scheda::kFieldCount; ++f) {
+        QString t = QString::number(k) + ' ';
+        while (t.size() < Scheda::fields()[f].width)
+            t += words;
+        s[f] = t.left(Scheda::fields()[f].width);
+    }
+    return s;
+}

@@ -22,19 +22,6 @@
 namespace {
 constexpr qint64 kCards = 100000;
 
-// Every field filled to its width: the most text a diary of this size can hold.
-TScheda fullCard(qint64 k) {
-    TScheda s;
-    const QString words = QString::fromUtf8("pane e latte, caffè, più frutta; ");
-    for (int f = 0; f < Scheda::kFieldCount; ++f) {
-        QString t = QString::number(k) + ' ';
-        while (t.size() < Scheda::fields()[f].width)
-            t += words;
-        s[f] = t.left(Scheda::fields()[f].width);
-    }
-    return s;
-}
-
 QString diary() { return benchDiary("grande.dia", kCards, fullCard); }
 
 double statusMB(const char *key) {
@@ -86,13 +73,40 @@ void BM_GridLoad(benchmark::State &st) {
 void BM_WindowOpen(benchmark::State &st) {
     const QString path = diary();
     resetPeak();
+    double heldMB = 0;
     for (auto _ : st) {
+        const double before = statusMB("VmRSS");
         TfrmExpDiario w(path);
         w.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(w.grab());
+        heldMB = statusMB("VmRSS") - before;
     }
     report(st);
+    st.counters["held_MB"] = heldMB;
+}
+
+// The export's limit: copying a file of the export's size.
+void BM_CopyExportSize(benchmark::State &st) {
+    const QString dir = QFileInfo(diary()).dir().path();
+    const QString src = dir + "/copia_sorgente.xls", dst = dir + "/copia.xls";
+    {
+        ExportGrid grid;
+        grid.load(diary());
+        Spreadsheet::write(src, grid);
+    }
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    resetPeak();
+    for (auto _ : st) {
+        QFile in(src), out(dst);
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        for (qint64 n; (n = in.read(block.data(), block.size())) > 0;)
+            out.write(block.constData(), n);
+        out.close();
+    }
+    report(st);
+    st.counters["xls_MB"] = QFileInfo(src).size() / 1048576.0;
 }
 
 void BM_Export(benchmark::State &st) {
@@ -111,6 +125,7 @@ void BM_Export(benchmark::State &st) {
 BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CopyExportSize)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv) {

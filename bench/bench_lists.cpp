@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
@@ -35,8 +36,17 @@ TScheda sampleCard(qint64 k) {
     return s;
 }
 
-QString diaryOf(qint64 cards) {
+// Arg 0: the number of cards; arg 1: 1 for full cards, whose summary
+// lines run past the printed page.
+QString diaryOf(const benchmark::State &st) {
+    const qint64 cards = st.range(0);
+    if (st.range(1))
+        return benchDiary(QString("full%1.dia").arg(cards), cards, fullCard);
     return benchDiary(QString("d%1.dia").arg(cards), cards, sampleCard);
+}
+
+double diaryMB(const benchmark::State &st) {
+    return QFileInfo(diaryOf(st)).size() / (1024.0 * 1024.0);
 }
 
 TfrmDiario &workspaceOn(const QString &path) {
@@ -51,7 +61,7 @@ double heapMB() {
 }
 
 void BM_RawRead(benchmark::State &st) {
-    const QString path = diaryOf(st.range(0));
+    const QString path = diaryOf(st);
     for (auto _ : st) {
         unsigned sum = 0;
         DiaryFile::forEachRecord(path, [&](qint64, const char *r) {
@@ -63,7 +73,7 @@ void BM_RawRead(benchmark::State &st) {
 }
 
 void BM_LoadEntries(benchmark::State &st) {
-    const QString path = diaryOf(st.range(0));
+    const QString path = diaryOf(st);
     for (auto _ : st) {
         SummaryList list;
         list.load(path);
@@ -73,7 +83,7 @@ void BM_LoadEntries(benchmark::State &st) {
 
 // The window made, filled and drawn, as the user sees it appear.
 void BM_OpenSearchWindow(benchmark::State &st) {
-    TfrmDiario &ws = workspaceOn(diaryOf(st.range(0)));
+    TfrmDiario &ws = workspaceOn(diaryOf(st));
     double heldMB = 0;
     for (auto _ : st) {
         const double before = heapMB();
@@ -88,12 +98,13 @@ void BM_OpenSearchWindow(benchmark::State &st) {
         st.ResumeTiming();
     }
     st.counters["heap_MB"] = heldMB;
+    st.counters["diary_MB"] = diaryMB(st);
 }
 
 // Trova on an open window: a key found in no entry (every entry tested) and a
 // find-next that moves a few entries on.
 void trova(benchmark::State &st, const QString &key) {
-    TfrmDiario &ws = workspaceOn(diaryOf(st.range(0)));
+    TfrmDiario &ws = workspaceOn(diaryOf(st));
     TfrmRiepDiario w(&ws);
     w.show();
     QApplication::processEvents();
@@ -107,7 +118,7 @@ void BM_TrovaNext(benchmark::State &st) { trova(st, "peso: kg 99"); }
 
 // The double click: the diary read again and the card written into the workspace.
 void BM_CallBack(benchmark::State &st) {
-    TfrmDiario &ws = workspaceOn(diaryOf(st.range(0)));
+    TfrmDiario &ws = workspaceOn(diaryOf(st));
     for (auto _ : st) {
         st.PauseTiming();
         auto *w = new TfrmRiepDiario(&ws);
@@ -125,7 +136,7 @@ void BM_CallBack(benchmark::State &st) {
 // Stampa up to the print dialog: the list report filled and laid out.
 void BM_PrepareListReport(benchmark::State &st) {
     SummaryList list;
-    list.load(diaryOf(st.range(0)));
+    list.load(diaryOf(st));
     Report r(":/reports/riepilogo.json");
     for (auto _ : st) {
         ReportObject &memo = r.memo("txtRiepilogo");
@@ -141,13 +152,45 @@ void BM_PrepareListReport(benchmark::State &st) {
 }
 } // namespace
 
-BENCHMARK(BM_RawRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadEntries)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSearchWindow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TrovaNoMatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TrovaNext)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CallBack)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrepareListReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead)->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadEntries)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadEntries)->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSearchWindow)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSearchWindow)->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrovaNoMatch)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrovaNext)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallBack)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareListReport)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareListReport)->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -4,8 +4,6 @@
 #include "storage/ProgramFolder.h"
 #include "ui/Application.h"
 
-#include <QWidget>
-
 #include <cstdio>
 #include <cstring>
 
@@ -22,8 +20,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     NutrevoApplication app(argc, argv);
     ProgramFolder::settle({QString::fromLatin1(PasswordStore::kFileName)});
-    QWidget *first = App::createWindows();
-    App::show(first);
+    App::startUp();
     const int rc = app.exec();
     App::destroyWindows();
     return rc;

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "app/AppWindows.h"
+#include "lists/PrintProgress.h"
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
 #include "lists/StampaScheda.h"
@@ -12,13 +13,17 @@
 #include "workspace/Diario.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -81,6 +86,8 @@ private slots:
     void doubleClickWithoutSelectionCloses();
     void bothWindowsPrintTheSamePages();
     void listPdf();
+    void annullaStopsALongPrint_data();
+    void annullaStopsALongPrint();
     void workspaceCommandsOpenTheWindows();
     void cardPrint_data();
     void cardPrint();
@@ -399,6 +406,61 @@ void TestLists::listPdf() {
     QVERIFY(!text.contains("FINE")); // past the right edge
     QVERIFY(text.contains("Stampa eseguita in data " + Formats::today()));
     QVERIFY(!text.contains("senza nome"));
+}
+
+void TestLists::annullaStopsALongPrint_data() {
+    QTest::addColumn<bool>("earlierFile");
+    QTest::newRow("new file") << false;
+    QTest::newRow("over an earlier file") << true;
+}
+
+// A print of 20,000 cards shows its progress; Annulla stops the drawing and
+// leaves neither a partial PDF nor a temporary file, and an earlier file as it was.
+void TestLists::annullaStopsALongPrint() {
+    QFETCH(bool, earlierFile);
+    Cards cards;
+    for (int k = 0; k < 20000; ++k)
+        cards << card("Rossi", "70", QStringLiteral("giorno %1").arg(k));
+    writeCards(cards);
+    if (earlierFile) {
+        QFile f(pdf_);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("prima");
+    }
+    acceptDialog_ = true;
+    // At once, whatever the machine's speed.
+    PrintProgress::setShowAfter(0);
+    const auto restore = qScopeGuard([] { PrintProgress::setShowAfter(500); });
+    auto w = open<TfrmStampaDiario>();
+    QVERIFY(w);
+    QString label;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *dlg = w->findChild<QProgressDialog *>();
+        if (!dlg || !dlg->isVisible() || !dlg->labelText().startsWith("Stampa della pagina"))
+            return;
+        label = dlg->labelText();
+        auto *annulla = dlg->findChild<QPushButton *>();
+        QVERIFY(annulla);
+        QCOMPARE(annulla->text(), QString("Annulla"));
+        poll.stop();
+        QTest::mouseClick(annulla, Qt::LeftButton);
+    });
+    poll.start(20);
+    click(w.get(), "btnStampa");
+    QVERIFY2(!poll.isActive(), "no progress dialog");
+    QCOMPARE(dialogs_, 1);
+    // Stopped before the last of its 400-odd pages.
+    QVERIFY2(!label.contains(QRegularExpression("pagina (\\d+) di \\1 ")), qPrintable(label));
+    QVERIFY(!w->findChild<QProgressDialog *>());
+    const QStringList left = QDir(dir_.path()).entryList({"stampa.pdf*"}, QDir::Files);
+    QCOMPARE(left, earlierFile ? QStringList{"stampa.pdf"} : QStringList{});
+    if (earlierFile) {
+        QFile f(pdf_);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("prima"));
+    }
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void TestLists::workspaceCommandsOpenTheWindows() {

@@ -2,7 +2,10 @@
 
 #include "lists/reports/Report.h"
 #include "storage/Formats.h"
+#include "storage/Win1252.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -51,6 +54,8 @@ private slots:
     void listPages();
     void prepareDiscardsEarlierPages();
     void linesAreCutAtTheRightEdgeAndPrintedLiterally();
+    void cutKeepsTheLongestStartThatFits_data();
+    void cutKeepsTheLongestStartThatFits();
     void findObjectOfTheWrongKindThrows();
     void cardPlaces_data();
     void cardPlaces();
@@ -141,6 +146,44 @@ void TestReport::linesAreCutAtTheRightEdgeAndPrintedLiterally() {
     QVERIFY2(lines[0].size() >= 155 && lines[0].size() <= 165, qPrintable(lines[0]));
     QVERIFY(longLine.startsWith(lines[0]));
     QCOMPARE(lines[1], QString("breve"));
+}
+
+void TestReport::cutKeepsTheLongestStartThatFits_data() {
+    QTest::addColumn<QString>("line");
+    QByteArray codePage; // every character a stored text can hold
+    for (int b = 32; b < 256; ++b)
+        codePage.append(char(b));
+    const QString all = Win1252::decode(codePage);
+    QTest::newRow("160 characters") << QString(160, 'x');
+    QTest::newRow("161 characters") << QString(161, 'x');
+    QTest::newRow("162 characters") << QString(162, 'x');
+    QTest::newRow("accented, 162") << QString::fromUtf8("àèéìòùÀÈ").repeated(21).left(162);
+    QTest::newRow("only blanks") << QString(300, ' ');
+    QTest::newRow("blanks then text") << QString(158, ' ') + "abcdef";
+    QTest::newRow("whole code page") << all;
+    QTest::newRow("code page, shifted") << all.mid(95) + all.left(95);
+    QTest::newRow("tab and control") << "a\tb" + QString(QChar(1)) + QString(200, 'y');
+    QTest::newRow("outside the code page") << QString::fromUtf8("日本語").repeated(80);
+}
+
+// Whatever the characters, a printed line is the longest start of the entry
+// whose shaped width fits the memo.
+void TestReport::cutKeepsTheLongestStartThatFits() {
+    QFETCH(QString, line);
+    Report r(kList);
+    fillList(r, {line});
+    r.prepare();
+    const ReportObject *memo = r.preparedPages().front().find("txtRiepilogo");
+    QVERIFY(memo);
+    QImage ref(1, 1, QImage::Format_ARGB32);
+    ref.setDotsPerMeterX(qRound(1200 / 0.0254));
+    ref.setDotsPerMeterY(qRound(1200 / 0.0254));
+    const QFontMetricsF fm(toQFont(memo->font), &ref);
+    const double room = memo->rect.width() / 25.4 * 1200 + 0.5;
+    qsizetype n = line.size();
+    while (n > 0 && fm.horizontalAdvance(line.first(n)) > room)
+        --n;
+    QCOMPARE(memo->lines.value(0), line.first(n));
 }
 
 void TestReport::findObjectOfTheWrongKindThrows() {

@@ -149,6 +149,7 @@ private slots:
     void missingDiaryCreatedEmpty();
     void markupTypedInCellsStaysText();
     void editsReachFileOnly();
+    void rowsAcrossReadBlocks();
     void writeFailure();
 
 private:
@@ -261,6 +262,35 @@ void TestSpreadsheet::editsReachFileOnly() {
     edited[21] = "pi\xF9 acqua \x80, ?"; // trimmed, in the code page, '?' for what it lacks
     QCOMPARE(readAll(out), kHead + headerRow() + dataRow(kFullRow) + dataRow(edited) + kTail);
     QCOMPARE(readAll(path), diary);
+}
+
+// The grid reads the diary a block of cards at a time: rows in any order, on
+// both sides of block edges, and a diary cut short after opening.
+void TestSpreadsheet::rowsAcrossReadBlocks() {
+    const QString path = dir_.filePath("b.dia");
+    QByteArray diary;
+    for (int k = 0; k < 1100; ++k) {
+        TScheda s;
+        s[Note] = QStringLiteral("nota %1").arg(k);
+        diary += s.toBytes();
+    }
+    writeFile(path, diary);
+    ExportGrid grid;
+    grid.load(path);
+    QCOMPARE(grid.rowCount(), 1100);
+    const int note = ExportGrid::column("coNote");
+    for (int row : {1099, 0, 511, 512, 1023, 1024, 3, 700, 1099})
+        QCOMPARE(grid.index(row, note).data().toString(), QStringLiteral("nota %1").arg(row));
+
+    ExportGrid cut;
+    cut.load(path);
+    writeFile(path, diary.left(600 * kSize + 10));
+    QCOMPARE(cut.index(0, note).data().toString(), QString("nota 0"));
+    QCOMPARE(cut.index(599, note).data().toString(), QString("nota 599"));
+    QCOMPARE(cut.index(600, note).data().toString(), QString());
+    QCOMPARE(cut.index(1099, note).data().toString(), QString());
+    QCOMPARE(cut.index(1099, 0).data().toString(), QString("1100"));
+    QVERIFY(Spreadsheet::write(dir_.filePath("b.xls"), cut)); // empty cells, no failure
 }
 
 void TestSpreadsheet::writeFailure() {

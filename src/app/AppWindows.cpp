@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -50,27 +51,85 @@ void connectWindows(const AppWindows &w) {
                   });
     Safe::connect(w.frmDiario, &TfrmDiario::backToStart, w.frmDiario, to(w.frmDiario, w.frmAvvio));
 }
-} // namespace
 
-AppWindows &App::windows() {
+AppWindows &allWindows() {
     static AppWindows w;
     return w;
 }
 
-QWidget *App::createWindows() {
-    AppWindows &w = windows();
-    w.frmPassword = new TfrmPassword;
+bool othersPending = false;
+
+// The windows after the login window, in their order.
+void createOthers() {
+    othersPending = false;
+    AppWindows &w = allWindows();
     w.frmAvvio = new TfrmAvvio;
     w.frmCambiaPassword = new TfrmCambiaPassword;
     w.frmCreaArchivio = new TfrmCreaArchivio;
     w.frmApriArchivio = new TfrmApriArchivio;
     w.frmDiario = new TfrmDiario;
     connectWindows(w);
-    return w.frmPassword;
+}
+
+// Builds the other windows just after the login window's first paint has
+// reached the screen, or at once when input comes first, so that whatever the
+// login window says finds its links in place.
+class BuildOthers : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::Paint:
+            if (watched == allWindows().frmPassword && !scheduled_) {
+                scheduled_ = true;
+                QTimer::singleShot(0, this, [this] { done(); });
+            }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Close:
+            done();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void done() {
+        App::windows();
+        QCoreApplication::instance()->removeEventFilter(this);
+        deleteLater();
+    }
+    bool scheduled_ = false;
+};
+} // namespace
+
+AppWindows &App::windows() {
+    if (othersPending)
+        createOthers();
+    return allWindows();
+}
+
+QWidget *App::createWindows() {
+    allWindows().frmPassword = new TfrmPassword;
+    createOthers();
+    return allWindows().frmPassword;
+}
+
+void App::startUp() {
+    allWindows().frmPassword = new TfrmPassword;
+    othersPending = true;
+    QCoreApplication::instance()->installEventFilter(new BuildOthers(QCoreApplication::instance()));
+    show(allWindows().frmPassword);
 }
 
 void App::destroyWindows() {
-    AppWindows &w = windows();
+    othersPending = false;
+    AppWindows &w = allWindows();
     delete w.frmDiario;
     delete w.frmApriArchivio;
     delete w.frmCreaArchivio;

@@ -25,6 +25,10 @@ namespace App {
 AppWindows &windows();
 // Creates the six windows in order; returns the one to show at start.
 QWidget *createWindows();
+// What the program does at start: creates and shows the login window, and
+// creates the other five, in the same order, once it has been painted (or as
+// soon as anything asks for them).
+void startUp();
 void destroyWindows();
 // Shows a long-lived window in its own way: maximised, or as a fixed dialog.
 void show(QWidget *window);

@@ -1,6 +1,7 @@
 #include "lists/RecordListWindow.h"
 
 #include "lists/DialogParts.h"
+#include "lists/PrintProgress.h"
 #include "lists/ReportPrint.h"
 #include "lists/SummaryEntry.h"
 #include "lists/SummaryModel.h"
@@ -76,6 +77,7 @@ bool RecordListWindow::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void RecordListWindow::fillList() {
+    const WaitCursor wait;
     // A read failure ends the filling silently; what was read stays listed.
     model_->load(workspace_->diaryPath());
     lstRecords->clearSelection();
@@ -120,15 +122,20 @@ void RecordListWindow::lstRecordsDblClick() {
 }
 
 void RecordListWindow::btnStampaClick() {
-    frxReport_.memo("txtTitolo").setText(Formats::trim(workspace_->diaryName()));
-    ReportObject &lines = frxReport_.memo("txtRiepilogo");
-    lines.clearLines();
-    const SummaryList &entries = model_->entries();
-    for (int i = 0; i < entries.size(); ++i)
-        lines.addLine(entries.text(i));
-    lines.setHeight(lines.lineCount() * kLineUnits);
-    frxReport_.band("MasterData").setHeight(lines.height() + kBandExtraUnits);
-    frxReport_.prepare();
+    {
+        PrintProgress progress(this);
+        frxReport_.memo("txtTitolo").setText(Formats::trim(workspace_->diaryName()));
+        ReportObject &lines = frxReport_.memo("txtRiepilogo");
+        lines.clearLines();
+        const SummaryList &entries = model_->entries();
+        lines.lines.reserve(entries.size());
+        for (int i = 0; i < entries.size(); ++i)
+            lines.addLine(entries.text(i));
+        lines.setHeight(lines.lineCount() * kLineUnits);
+        frxReport_.band("MasterData").setHeight(lines.height() + kBandExtraUnits);
+        if (!frxReport_.prepare(progress.layout()))
+            return;
+    }
     printReport(frxReport_, this);
 }
 

@@ -1,5 +1,6 @@
 #include "lists/ReportPrint.h"
 
+#include "lists/PrintProgress.h"
 #include "lists/reports/Report.h"
 #include "ui/MessageFunnel.h"
 
@@ -21,7 +22,14 @@ bool printReport(const Report &report, QWidget *parent) {
     }
     if (!accepted)
         return false;
-    if (!report.print(printer)) {
+    Report::Outcome outcome;
+    {
+        PrintProgress progress(parent);
+        outcome = report.print(printer, progress.drawing());
+    }
+    if (outcome == Report::Outcome::Cancelled)
+        return false;
+    if (outcome == Report::Outcome::Failed) {
         Msg::error(parent, QStringLiteral("Stampa non riuscita: impossibile accedere alla "
                                           "stampante o al file di destinazione."));
         return false;

@@ -5,8 +5,15 @@
 #include "storage/Scheda.h"
 #include "storage/Win1252.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <climits>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Scheda;
 
@@ -37,12 +44,32 @@ constexpr std::array<ExportColumn, ExportGrid::kColumns> kTable = {{
     {"coNote", "Note", 300, false, Note, 400},
 }};
 
-// Upper bound of one card's shown text, to reserve the store once.
-qint64 maxRowBytes() {
-    qint64 n = 0;
-    for (std::size_t c = 1; c < kTable.size(); ++c)
-        n += Scheda::fields()[kTable[c].field].width;
-    return n;
+// Cards read from the diary at a time: about 1 MB.
+constexpr int kBlockRows = 512;
+
+// Reads whole records from the diary at a position; only a regular file is
+// read, and a file that has become something else reads as nothing.
+qint64 readRecords(const QString &path, qint64 first, int count, char *out) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return 0;
+    struct stat st;
+    qint64 got = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const qint64 want = qint64(count) * Scheda::kSize;
+        const off_t at = off_t(first) * Scheda::kSize;
+        while (got < want) {
+            const ssize_t n = ::pread(fd, out + got, size_t(want - got), at + off_t(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+    }
+    ::close(fd);
+    return got / Scheda::kSize;
 }
 } // namespace
 
@@ -69,42 +96,41 @@ void ExportGrid::load(const QString &diaryPath) {
         return;
 
     beginResetModel();
-    rows_ = int(cards);
-    filled_ = 0;
+    path_ = diaryPath;
+    rows_ = filled_ = int(cards);
     edits_.clear();
-    rowStart_.clear();
-    lengths_.clear();
-    if (!text_.reserve(cards * maxRowBytes())) {
-        rows_ = kEmptyRows;
-        endResetModel();
-        return;
-    }
-    rowStart_.reserve(cards);
-    lengths_.reserve(cards);
-    DiaryFile::forEachRecord(diaryPath, [&](qint64 k, const char *record) {
-        if (k >= cards)
-            return false;
-        rowStart_.push_back(qint64(text_.size()));
-        auto &lengths = lengths_.emplace_back();
-        for (int c = 0; c < kFields; ++c) {
-            const QByteArrayView b = fieldBytes(record, kTable[c + 1].field);
-            lengths[c] = quint8(b.size());
-            text_.append(b.data(), b.size());
-        }
-        ++filled_;
-        return true;
-    });
+    for (Block &b : cache_)
+        b = Block();
     endResetModel();
 }
 
+const char *ExportGrid::record(int row) const {
+    if (row < 0 || row >= filled_)
+        return nullptr;
+    for (std::size_t i = 0; i < cache_.size(); ++i) {
+        const Block &b = cache_[i];
+        if (row >= b.first && row < b.first + b.count) {
+            lastUsed_ = int(i);
+            return b.bytes.constData() + qint64(row - b.first) * Scheda::kSize;
+        }
+    }
+    // The block least recently used makes room for the one holding the row.
+    lastUsed_ = (lastUsed_ + 1) % int(cache_.size());
+    Block &b = cache_[std::size_t(lastUsed_)];
+    b.first = row - row % kBlockRows;
+    const int want = qMin(kBlockRows, filled_ - b.first);
+    b.bytes.resize(qsizetype(want) * Scheda::kSize);
+    b.count = int(readRecords(path_, b.first, want, b.bytes.data()));
+    if (row >= b.first + b.count) // the file shrank or cannot be read: an empty row
+        return nullptr;
+    return b.bytes.constData() + qint64(row - b.first) * Scheda::kSize;
+}
+
 QByteArrayView ExportGrid::stored(int row, int col) const {
-    if (row >= filled_ || col < 1)
+    if (col < 1)
         return {};
-    const auto &lengths = lengths_[row];
-    qint64 at = rowStart_[row];
-    for (int c = 0; c < col - 1; ++c)
-        at += lengths[c];
-    return QByteArrayView(text_.data() + at, lengths[col - 1]);
+    const char *rec = record(row);
+    return rec ? fieldBytes(rec, kTable[col].field) : QByteArrayView();
 }
 
 QByteArrayView ExportGrid::exportBytes(int row, int col, QByteArray &scratch) const {

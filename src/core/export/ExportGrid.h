@@ -1,13 +1,10 @@
 #pragma once
 
-#include "export/ReservedBuffer.h"
-
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QHash>
 
 #include <array>
-#include <vector>
 
 // What the export grid shows: the card number, then 22 fields of every card.
 // Only the columns named "read-only" refuse edits; edits live in the grid and
@@ -21,9 +18,10 @@ struct ExportColumn {
     int exportWidth; // in the spreadsheet; the card number is not exported
 };
 
-// The grid's content, sized to the diary: every card's shown text is kept once
-// as its stored (Windows-1252) bytes, so a diary of 100,000 cards costs about
-// its size on disk and no object per cell.
+// The grid's content, served from the diary's own record bytes: the rows the
+// view draws and the export writes are read from the file a block of cards at
+// a time, so a diary of 100,000 cards costs two blocks of memory and no object
+// per cell. Cells show the file as it is when they are read.
 class ExportGrid : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -36,8 +34,7 @@ public:
     explicit ExportGrid(QObject *parent = nullptr);
 
     // Fills the grid from the diary; a missing file is created empty. An empty
-    // diary keeps the 10 empty rows; any failure ends the filling silently and
-    // keeps the rows filled so far.
+    // diary keeps the 10 empty rows; a card that cannot be read shows empty.
     void load(const QString &diaryPath);
 
     // The text of a cell as the spreadsheet takes it: trimmed, in Windows-1252.
@@ -52,14 +49,19 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
 private:
-    static constexpr int kFields = kColumns - 1;
     QByteArrayView stored(int row, int col) const;
+    const char *record(int row) const;
     static qint64 key(int row, int col) { return qint64(row) * kColumns + col; }
 
     int rows_ = kEmptyRows;
     int filled_ = 0; // rows that hold a card
-    ReservedBuffer text_;
-    std::vector<qint64> rowStart_;
-    std::vector<std::array<quint8, kFields>> lengths_; // fields are at most 250 bytes
+    QString path_;
+    struct Block {
+        int first = 0;
+        int count = 0; // cards read
+        QByteArray bytes;
+    };
+    mutable std::array<Block, 2> cache_;
+    mutable int lastUsed_ = 0;
     QHash<qint64, QString> edits_;
 };

@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <array>
+#include <cstring>
+
 namespace {
 constexpr const char *kHeader[] = {
     "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
@@ -42,30 +45,72 @@ constexpr QByteArrayView kCellOpen = "<td style=\"text-align: left;\">";
 constexpr QByteArrayView kCellClose = "</td>";
 constexpr qsizetype kFlushAt = 1 << 20;
 
+// Appends bytes by copying them into the buffer's reserved room; a plain
+// append goes through the general insert and costs more than the copy.
+inline void put(QByteArray &out, QByteArrayView bytes) {
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    std::memcpy(out.data() + at, bytes.data(), std::size_t(bytes.size()));
+}
+
+constexpr std::array<bool, 256> makeSpecial() {
+    std::array<bool, 256> t{};
+    t['<'] = t['>'] = t['&'] = true;
+    return t;
+}
+constexpr auto kSpecial = makeSpecial();
+
+// Whether any byte of the word is b: the classic zero-byte test on word ^ b.
+constexpr bool hasByte(quint64 word, unsigned char b) {
+    const quint64 x = word ^ (0x0101010101010101ULL * b);
+    return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+}
+
+// Where the first of the three markup bytes is, or n: eight bytes a step.
+qsizetype firstSpecial(const char *s, qsizetype n) {
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, s + i, 8);
+        if (hasByte(w, '<') || hasByte(w, '>') || hasByte(w, '&'))
+            break;
+    }
+    while (i < n && !kSpecial[static_cast<unsigned char>(s[i])])
+        ++i;
+    return i;
+}
+
 // Cell text is markup for the spreadsheet program: a typed "<" or "&" must
 // reach the sheet as that character instead of starting a tag or an entity,
-// and a note can then never add cells, formulas or links of its own.
+// and a note can then never add cells, formulas or links of its own. Most
+// cells hold none of the three: they are found by one scan and copied whole.
 void appendText(QByteArray &out, QByteArrayView text) {
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char *entity = nullptr;
-        switch (text[i]) {
-        case '<':
-            entity = "&lt;";
-            break;
-        case '>':
-            entity = "&gt;";
-            break;
-        case '&':
-            entity = "&amp;";
-            break;
-        default:
-            continue;
-        }
-        out.append(text.sliced(from, i - from)).append(entity);
-        from = i + 1;
+    const char *s = text.data();
+    const qsizetype n = text.size();
+    const qsizetype i = firstSpecial(s, n);
+    if (i == n) {
+        put(out, text);
+        return;
     }
-    out.append(text.sliced(from));
+    const qsizetype at = out.size();
+    out.resize(at + i + (n - i) * 5); // "&amp;" is the longest replacement
+    char *const begin = out.data() + at;
+    char *p = begin;
+    qsizetype from = 0;
+    for (qsizetype k = i; k < n; ++k) {
+        const char c = s[k];
+        if (!kSpecial[static_cast<unsigned char>(c)])
+            continue;
+        std::memcpy(p, s + from, std::size_t(k - from));
+        p += k - from;
+        const QByteArrayView entity = c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;";
+        std::memcpy(p, entity.data(), std::size_t(entity.size()));
+        p += entity.size();
+        from = k + 1;
+    }
+    std::memcpy(p, s + from, std::size_t(n - from));
+    p += n - from;
+    out.resize(at + (p - begin));
 }
 
 QByteArray headerPart() {
@@ -99,13 +144,13 @@ bool Spreadsheet::write(const QString &path, const ExportGrid &grid) {
     QByteArray scratch;
     const int rows = grid.rowCount();
     for (int r = 0; r < rows; ++r) {
-        buf.append("<tr>");
+        put(buf, "<tr>");
         for (int c = 1; c < ExportGrid::kColumns; ++c) {
-            buf.append(kCellOpen);
+            put(buf, kCellOpen);
             appendText(buf, grid.exportBytes(r, c, scratch));
-            buf.append(kCellClose);
+            put(buf, kCellClose);
         }
-        buf.append("</tr>");
+        put(buf, "</tr>");
         if (buf.size() >= kFlushAt && !flush())
             return false;
     }

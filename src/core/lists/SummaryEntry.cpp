@@ -2,6 +2,9 @@
 
 #include "storage/Win1252.h"
 
+#include <cstring>
+#include <string_view>
+
 using namespace Scheda;
 
 namespace {
@@ -12,15 +15,8 @@ QByteArrayView storedText(const char *record, int field) {
     return Summary::trimmed(QByteArrayView(record + f.offset + 1, len));
 }
 
-// The trimmed text filled with spaces, or cut, to exactly n characters.
-void appendColumn(QByteArray &out, QByteArrayView text, int n) {
-    const QByteArrayView cut = text.first(qMin<qsizetype>(text.size(), n));
-    out.append(cut);
-    out.append(n - cut.size(), ' ');
-}
-
 struct Column {
-    const char *label;
+    std::string_view label;
     int field;
     int width; // 0 = at full length
 };
@@ -31,7 +27,16 @@ constexpr Column kColumns[] = {
     {"  Meta: kg ", Obiettivo, 5},  {"  Differenza: kg ", Differenza, 10},
     {"  Tot. kcal: ", TotKcal, 15}, {"  Note: ", Note, 0},
 };
+
+int entryBound() {
+    int n = 0;
+    for (const Column &c : kColumns)
+        n += int(c.label.size()) + (c.width > 0 ? c.width : fields()[c.field].width);
+    return n;
+}
 } // namespace
+
+const int Summary::kMaxEntry = entryBound();
 
 QByteArrayView Summary::trimmed(QByteArrayView bytes) {
     qsizetype b = 0, e = bytes.size();
@@ -43,19 +48,30 @@ QByteArrayView Summary::trimmed(QByteArrayView bytes) {
 }
 
 void Summary::appendEntry(const char *record, QByteArray &out) {
+    // Written in place into room made once: one append per field costs more
+    // than the copying itself.
+    const qsizetype start = out.size();
+    out.resize(start + kMaxEntry);
+    char *const begin = out.data() + start;
+    char *p = begin;
     for (const Column &c : kColumns) {
-        out.append(c.label);
+        std::memcpy(p, c.label.data(), c.label.size());
+        p += c.label.size();
         const QByteArrayView text = storedText(record, c.field);
-        if (c.width > 0)
-            appendColumn(out, text, c.width);
-        else
-            out.append(text);
+        const qsizetype n = c.width > 0 ? qMin<qsizetype>(text.size(), c.width) : text.size();
+        std::memcpy(p, text.data(), std::size_t(n));
+        p += n;
+        if (c.width > n) {
+            std::memset(p, ' ', std::size_t(c.width - n));
+            p += c.width - n;
+        }
     }
+    out.resize(start + (p - begin));
 }
 
 QByteArray Summary::entry(const char *record) {
     QByteArray out;
-    out.reserve(128);
+    out.reserve(kMaxEntry);
     appendEntry(record, out);
     return out;
 }

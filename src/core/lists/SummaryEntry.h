@@ -10,6 +10,8 @@
 // Windows-1252 one byte is one character and the bytes up to 32 are exactly the
 // characters trimming removes, so the byte form equals the text form.
 namespace Summary {
+// No entry is longer: every column at its stored width.
+extern const int kMaxEntry;
 // Appends the entry of a raw record (Scheda::kSize bytes) to out, in Windows-1252.
 void appendEntry(const char *record, QByteArray &out);
 QByteArray entry(const char *record);

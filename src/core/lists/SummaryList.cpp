@@ -4,6 +4,8 @@
 #include "storage/DiaryFile.h"
 #include "storage/Win1252.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <array>
 
@@ -71,6 +73,13 @@ void SummaryList::append(QByteArrayView entry) {
 }
 
 bool SummaryList::load(const QString &diaryPath) {
+    // Room for every entry at its longest, reserved once: a sixth of the
+    // records' own size at most, and never a copy while growing.
+    const qint64 cards = QFileInfo(diaryPath).size() / Scheda::kSize;
+    if (cards > 0 && cards < (qint64(1) << 31) / Summary::kMaxEntry) {
+        buf_.reserve(buf_.size() + cards * Summary::kMaxEntry);
+        offsets_.reserve(offsets_.size() + std::size_t(cards));
+    }
     return DiaryFile::forEachRecord(diaryPath, [this](qint64, const char *record) {
         if (Summary::isListed(record)) {
             Summary::appendEntry(record, buf_);

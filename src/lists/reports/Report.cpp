@@ -3,10 +3,13 @@
 
 #include "storage/Formats.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -19,7 +22,8 @@ constexpr double kMeasureDpi = 1200;
         QStringLiteral("Oggetto di stampa mancante: %1 %2").arg(what, name).toStdString());
 }
 
-// Cuts memo lines at the memo's right edge, measured at printer resolution.
+// Cuts memo lines at the memo's right edge, measured at printer resolution:
+// a line keeps its longest start whose shaped advance fits.
 class TextCutter {
 public:
     TextCutter() : ref_(1, 1, QImage::Format_ARGB32) {
@@ -29,17 +33,42 @@ public:
     }
 
     QString cut(const QString &line, const ReportFont &font, double widthMm) {
-        const QFontMetricsF &fm = metrics(font);
+        Face &face = faceOf(font);
         const double room = widthMm / 25.4 * kMeasureDpi + 0.5;
         // Cheap test first: no character is wider than the widest.
-        if (line.size() * fm.maxWidth() <= room)
+        if (line.size() * face.maxWidth <= room)
             return line;
+        if (face.pitch > 0 && allOnePitch(face, line)) {
+            // Every character advances by the same measured amount, so the
+            // line is shaped by arithmetic alone.
+            qsizetype n = qMin<qsizetype>(line.size(), qsizetype(room / face.pitch));
+            while (n < line.size() && (n + 1) * face.pitch <= room)
+                ++n;
+            while (n > 0 && n * face.pitch > room)
+                --n;
+            return n == line.size() ? line : line.first(n);
+        }
+        return shapedCut(line, *face.fm, room);
+    }
+
+private:
+    // A face measured once: the advance shared by its one-pitch characters
+    // of the first 256 code points, which cover every stored character but
+    // the few Windows-1252 additions (those are measured when met).
+    struct Face {
+        ReportFont font;
+        std::optional<QFontMetricsF> fm;
+        double maxWidth = 0;
+        double pitch = 0;                        // 0: not a fixed-pitch face
+        std::array<signed char, 0x10000> same{}; // 1 one pitch, -1 not, 0 unknown
+    };
+
+    static QString shapedCut(const QString &line, const QFontMetricsF &fm, double room) {
         const double full = fm.horizontalAdvance(line);
         if (full <= room)
             return line;
         const auto fits = [&](qsizetype n) { return fm.horizontalAdvance(line.first(n)) <= room; };
-        // Guess from the line's own mean width (exact for a monospaced face),
-        // then narrow down.
+        // Guess from the line's own mean width, then narrow down.
         qsizetype lo = 0, hi = line.size(); // lo fits, hi does not
         const qsizetype guess = qBound<qsizetype>(1, room / (full / line.size()), hi - 1);
         if (fits(guess)) {
@@ -56,18 +85,47 @@ public:
         return line.first(lo);
     }
 
-private:
-    const QFontMetricsF &metrics(const ReportFont &font) {
-        if (!fm_ || font != font_) {
-            font_ = font;
-            fm_.emplace(toQFont(font), &ref_);
+    // Plain printable characters of the face's own pitch: a control character,
+    // a tab or a character drawn from a fallback face is shaped instead.
+    bool isOnePitch(Face &face, QChar c) {
+        signed char &known = face.same[c.unicode()];
+        if (known == 0) {
+            const bool plain = c.isPrint() && !c.isSurrogate() && !c.isMark() &&
+                               (c == u' ' || !c.isSpace()) && face.fm->inFontUcs4(c.unicode());
+            known = plain && face.fm->horizontalAdvance(c) == face.pitch ? 1 : -1;
         }
-        return *fm_;
+        return known > 0;
+    }
+
+    bool allOnePitch(Face &face, const QString &line) {
+        for (QChar c : line)
+            if (!isOnePitch(face, c))
+                return false;
+        return true;
+    }
+
+    // The few faces of a template are measured once each.
+    Face &faceOf(const ReportFont &font) {
+        for (const auto &known : faces_)
+            if (known->font == font)
+                return *known;
+        Face &face = *faces_.emplace_back(std::make_unique<Face>());
+        face.font = font;
+        const QFont f = toQFont(font);
+        const QFontMetricsF &fm = face.fm.emplace(f, &ref_);
+        face.maxWidth = fm.maxWidth();
+        if (QFontInfo(f).fixedPitch()) {
+            face.pitch = fm.horizontalAdvance(QLatin1Char('0'));
+            // Kerning or ligatures would make a pair differ from its parts.
+            for (const char *pair : {"fi", "AV", "Te", "00", "\xe0\xe8"})
+                if (fm.horizontalAdvance(QString::fromLatin1(pair)) != 2 * face.pitch)
+                    face.pitch = 0;
+        }
+        return face;
     }
 
     QImage ref_;
-    ReportFont font_;
-    std::optional<QFontMetricsF> fm_;
+    std::vector<std::unique_ptr<Face>> faces_;
 };
 
 int visibleLines(const ReportObject &memo) {
@@ -86,18 +144,22 @@ bool isSplitMemo(const ReportObject &o) {
 // memo line boundaries.
 class Layout {
 public:
-    Layout(const ReportPage &page, std::vector<PreparedPage> &out)
-        : page_(page), out_(out), top_(page.margins.top()),
+    Layout(const ReportPage &page, std::vector<PreparedPage> &out, const ReportProgress &progress)
+        : page_(page), out_(out), progress_(progress), top_(page.margins.top()),
           bottom_(page.size().height() - page.margins.bottom()), today_(Formats::today()) {}
 
-    void run() {
+    // False when cancelled.
+    bool run() {
         newPage();
         for (const ReportBand &band : page_.bands) {
-            if (band.allowSplit)
-                placeSplit(band);
-            else
+            if (band.allowSplit) {
+                if (!placeSplit(band))
+                    return false;
+            } else {
                 placeWhole(band);
+            }
         }
+        return true;
     }
 
 private:
@@ -115,13 +177,15 @@ private:
         y_ += band.height;
     }
 
-    void placeSplit(const ReportBand &band) {
+    bool placeSplit(const ReportBand &band) {
         for (double from = 0;;) {
+            if (progress_ && !progress_(int(from / band.height * kSteps), kSteps))
+                return false;
             const double room = bottom_ - y_;
             if (band.height - from <= room + kEps) {
                 emitPart(band, from, band.height, true);
                 y_ += band.height - from;
-                return;
+                return true;
             }
             double cut = from + room;
             for (const ReportObject &o : band.objects) {
@@ -187,8 +251,10 @@ private:
         out_.back().items.push_back(std::move(o));
     }
 
+    static constexpr int kSteps = 1000;
     const ReportPage &page_;
     std::vector<PreparedPage> &out_;
+    const ReportProgress &progress_;
     const double top_, bottom_;
     const QString today_;
     double y_ = 0;
@@ -238,8 +304,13 @@ ReportPage &Report::page(int index) {
     return pages_[index];
 }
 
-void Report::prepare() {
+bool Report::prepare(const ReportProgress &progress) {
     prepared_.clear();
-    for (const ReportPage &page : pages_)
-        Layout(page, prepared_).run();
+    for (const ReportPage &page : pages_) {
+        if (!Layout(page, prepared_, progress).run()) {
+            prepared_.clear();
+            return false;
+        }
+    }
+    return true;
 }

@@ -7,9 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QPrinter;
+
+// Told how far a long job is (done of total); returning false cancels it.
+using ReportProgress = std::function<bool(int done, int total)>;
 
 // A small report layer: a template (pages, bands, named objects placed in
 // millimetres) loaded from a data file, filled by code, laid out into pages and
@@ -112,15 +116,21 @@ public:
     ReportPage &page(int index = 0);
 
     // Builds the printable pages from the template and the current values,
-    // discarding pages prepared before.
-    void prepare();
+    // discarding pages prepared before. A cancelled layout leaves no pages and
+    // returns false.
+    bool prepare(const ReportProgress &progress = {});
     const std::vector<PreparedPage> &preparedPages() const { return prepared_; }
 
     // Paper and orientation of the first page, as the print dialog should show them.
     void setUpPrinter(QPrinter &printer) const;
-    // Draws the prepared pages on a printer the user has set up (range, copies).
+    enum class Outcome { Printed, Failed, Cancelled };
+    // Draws the prepared pages on a printer the user has set up (range, copies),
+    // telling progress page by page. A PDF file is written under a temporary
+    // name and put in place only when complete, so a cancelled or failed print
+    // leaves no file and keeps the one it would have replaced.
+    Outcome print(QPrinter &printer, const ReportProgress &progress) const;
     // False when the printer cannot be opened.
-    bool print(QPrinter &printer) const;
+    bool print(QPrinter &printer) const { return print(printer, {}) == Outcome::Printed; }
     bool printToPdf(const QString &path) const;
 
 private:

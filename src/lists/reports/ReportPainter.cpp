@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSvgRenderer>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace {
 void drawFrame(QPainter &p, const ReportObject &o, const QRectF &r, double scale) {
@@ -79,34 +82,94 @@ void Report::setUpPrinter(QPrinter &printer) const {
                     QPageLayout::Millimeter));
 }
 
-bool Report::print(QPrinter &printer) const {
-    if (prepared_.empty())
+namespace {
+// Sends a PDF print to a temporary file beside the chosen one for as long as
+// the print runs; only a complete file takes the chosen name.
+class PdfTarget {
+public:
+    explicit PdfTarget(QPrinter &printer) : printer_(printer) {
+        if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+            return;
+        final_ = printer.outputFileName();
+        temp_.setFileTemplate(final_ + QStringLiteral(".XXXXXX"));
+        if (!temp_.open()) {
+            failed_ = true;
+            return;
+        }
+        // The permissions a new file gets, or those of the file it replaces.
+        temp_.setPermissions(QFile::exists(final_) ? QFile::permissions(final_)
+                                                   : QFile::ReadOwner | QFile::WriteOwner |
+                                                         QFile::ReadGroup | QFile::ReadOther);
+        temp_.close();
+        printer.setOutputFileName(temp_.fileName());
+    }
+    ~PdfTarget() {
+        if (!final_.isEmpty())
+            printer_.setOutputFileName(final_);
+    }
+    bool failed() const { return failed_; }
+    // The finished file replaces the chosen one in one step.
+    bool commit() {
+        if (final_.isEmpty())
+            return true;
+        if (std::rename(QFile::encodeName(temp_.fileName()).constData(),
+                        QFile::encodeName(final_).constData()) != 0)
+            return false;
+        temp_.setAutoRemove(false);
         return true;
+    }
+
+private:
+    QPrinter &printer_;
+    QString final_;
+    QTemporaryFile temp_; // removed unless committed
+    bool failed_ = false;
+};
+} // namespace
+
+Report::Outcome Report::print(QPrinter &printer, const ReportProgress &progress) const {
+    if (prepared_.empty())
+        return Outcome::Printed;
     int first = 1, last = static_cast<int>(prepared_.size());
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = qMax(first, printer.fromPage());
         last = qMin(last, printer.toPage() > 0 ? printer.toPage() : last);
     }
     if (first > last)
-        return true;
+        return Outcome::Printed;
     printer.setFullPage(true);
+    PdfTarget pdf(printer);
+    if (pdf.failed())
+        return Outcome::Failed;
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return Outcome::Failed;
     painter.setRenderHint(QPainter::Antialiasing);
     const double scale =
         printer.paperRect(QPrinter::DevicePixel).width() / prepared_.front().size.width();
     const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
-    bool firstPage = true;
+    const int total = copies * (last - first + 1);
+    int done = 0;
     for (int c = 0; c < copies; ++c) {
-        for (int i = first; i <= last; ++i) {
-            if (!firstPage && !printer.newPage())
-                return false;
-            firstPage = false;
+        for (int i = first; i <= last; ++i, ++done) {
+            if (progress && !progress(done, total)) {
+                // Engines that cannot abort still get the pages drawn so far.
+                printer.abort();
+                painter.end();
+                return Outcome::Cancelled;
+            }
+            if (done > 0 && !printer.newPage()) {
+                painter.end();
+                return Outcome::Failed;
+            }
             drawPage(painter, prepared_[i - 1], scale);
         }
     }
-    return painter.end();
+    if (progress)
+        progress(total, total);
+    if (!painter.end() || !pdf.commit())
+        return Outcome::Failed;
+    return Outcome::Printed;
 }
 
 bool Report::printToPdf(const QString &path) const {

@@ -1,0 +1,66 @@
+#include "lists/PrintProgress.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProgressDialog>
+
+namespace {
+int showAfterMs = 500;
+// Events are handled this often, so the windows repaint and Annulla answers.
+constexpr int kEventsEveryMs = 50;
+} // namespace
+
+WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+
+PrintProgress::PrintProgress(QWidget *parent)
+    : dialog_(
+          new QProgressDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)) {
+    dialog_->setObjectName("dlgAvanzamento");
+    dialog_->setWindowTitle(QStringLiteral(" Stampa"));
+    dialog_->setCancelButtonText(QStringLiteral("Annulla"));
+    dialog_->setAccessibleName(QStringLiteral("Avanzamento della stampa"));
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->setMinimumDuration(showAfterMs);
+    dialog_->setAutoReset(false);
+    dialog_->setAutoClose(false);
+    // The dialog appears only when the job outlasts its delay.
+    dialog_->reset();
+    sinceEvents_.start();
+}
+
+PrintProgress::~PrintProgress() { delete dialog_; }
+
+void PrintProgress::setShowAfter(int ms) { showAfterMs = ms; }
+
+ReportProgress PrintProgress::layout() {
+    return [this](int done, int total) {
+        return step(done, total, QStringLiteral("Impaginazione del diario in corso..."));
+    };
+}
+
+ReportProgress PrintProgress::drawing() {
+    return [this](int done, int total) {
+        return step(done, total,
+                    QStringLiteral("Stampa della pagina %1 di %2 in corso...")
+                        .arg(qMin(done + 1, total))
+                        .arg(total));
+    };
+}
+
+bool PrintProgress::step(int done, int total, const QString &label) {
+    if (!dialog_)
+        return false;
+    if (dialog_->maximum() != total) {
+        dialog_->setMaximum(total);
+        dialog_->setValue(0); // starts the dialog's clock
+    }
+    if (sinceEvents_.elapsed() < kEventsEveryMs && done < total)
+        return !dialog_->wasCanceled();
+    sinceEvents_.restart();
+    dialog_->setLabelText(label);
+    // A modal progress dialog handles pending events here.
+    dialog_->setValue(done);
+    QCoreApplication::processEvents();
+    return dialog_ && !dialog_->wasCanceled();
+}
