@@ -4,6 +4,7 @@
 #include "storage/Numbers.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/NumberValidator.h"
 #include "ui/Shapes.h"
 
 #include <QIcon>
@@ -102,10 +103,11 @@ TfrmImc::TfrmImc(QWidget *owner)
     txtPeso->setAccessibleName(lblCampo01->text());
     txtStatura->setAccessibleName(lblCampo02->text());
     txtImc->setAccessibleName("I.M.C.");
-    for (QLineEdit *e : {txtPeso, txtStatura}) {
-        e->setMaxLength(kInputLength);
+    // The weight keeps its decimals; the height is whole centimetres.
+    NumberValidator::attach(txtPeso, kInputLength, 2);
+    NumberValidator::attach(txtStatura, kInputLength);
+    for (QLineEdit *e : {txtPeso, txtStatura})
         e->installEventFilter(this);
-    }
 
     QWidget *order[] = {txtPeso, txtStatura, btnDonna, btnUomo, txtImc, btnAnnulla, btnChiudi};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
@@ -180,11 +182,8 @@ bool TfrmImc::eventFilter(QObject *watched, QEvent *event) {
         (watched == txtPeso ? txtStatura : txtImc)->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left ||
-        key == Qt::Key_Right)
-        return false;
-    const QString t = k->text();
-    return !(t.size() == 1 && t[0] >= u'0' && t[0] <= u'9');
+    // The fields' validators refuse what is not a number.
+    return false;
 }
 
 void TfrmImc::showEvent(QShowEvent *e) {
