@@ -66,7 +66,7 @@ void TestCampi::init() {
     // modal closes; a desktop gives it back to the workspace.
     d_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(d_));
-    d_->cmdNuovoClick();
+    d_->newCard();
     d_->field(Scheda::Differenza)->setText("8");
     d_->field(Scheda::TotKcal)->setText("2000");
 }

@@ -104,6 +104,10 @@ void RecordListWindow::selectRow(int row) {
 
 void RecordListWindow::lstRecordsDblClick() {
     const int row = selectedRow();
+    // Changes to the card shown are saved or dropped first; Annulla keeps
+    // this window open on its list.
+    if (row >= 0 && !workspace_->mayLeaveCard(this))
+        return;
     if (row >= 0) {
         // The entry's text is the only link back to its card. Cards without a
         // name take part too; with several equal entries the last one wins.

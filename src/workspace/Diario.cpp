@@ -7,6 +7,7 @@
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
 #include "lists/StampaScheda.h"
+#include "storage/CardRemoval.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "ui/CentredPanel.h"
@@ -16,6 +17,7 @@
 #include "ui/Shapes.h"
 #include "workspace/Calcoli.h"
 #include "workspace/Calendario.h"
+#include "workspace/CardDates.h"
 #include "workspace/DatiPersonali.h"
 #include "workspace/FieldRules.h"
 #include "workspace/Imc.h"
@@ -23,6 +25,7 @@
 #include "workspace/WorkspaceHints.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -242,10 +245,42 @@ TScheda TfrmDiario::cardFromFields() const {
 }
 
 void TfrmDiario::showCard(const TScheda &card, qint64 position) {
-    for (int f = 0; f < kFieldCount; ++f)
+    for (int f = 0; f < kFieldCount; ++f) {
         fields_[f]->setText(card[f]);
-    lblPosizione->setText(QString::number(position));
+        // A long text shows its beginning, not its end.
+        fields_[f]->setCursorPosition(0);
+    }
+    setPosition(position, QFileInfo(diaryPath()).size() / Scheda::kSize);
+    baseline_ = cardFromFields().toBytes();
 }
+
+void TfrmDiario::setPosition(qint64 position, qint64 count) {
+    if (position <= 0) {
+        lblPosizione->clear();
+        lblPosizione->setAccessibleName(QStringLiteral("Nuova scheda"));
+        return;
+    }
+    lblPosizione->setText(QString::number(position));
+    lblPosizione->setAccessibleName(
+        QStringLiteral("Scheda %1 di %2").arg(position).arg(qMax(position, count)));
+}
+
+bool TfrmDiario::cardChanged() const { return cardFromFields().toBytes() != baseline_; }
+
+bool TfrmDiario::mayLeaveCard(QWidget *asker) {
+    if (!cardChanged())
+        return true;
+    switch (Msg::ask(asker ? asker : this, QStringLiteral("Salvare le modifiche alla scheda?"))) {
+    case Msg::Answer::Yes:
+        return save();
+    case Msg::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qint64 TfrmDiario::storedCount() const { return QFileInfo(diaryPath()).size() / Scheda::kSize; }
 
 void TfrmDiario::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
@@ -256,6 +291,10 @@ void TfrmDiario::showEvent(QShowEvent *e) {
 }
 
 void TfrmDiario::closeEvent(QCloseEvent *e) {
+    if (!mayLeaveCard()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     // A store that fails is reported, and the user still leaves the workspace.
     try {
@@ -268,8 +307,11 @@ void TfrmDiario::closeEvent(QCloseEvent *e) {
 
 void TfrmDiario::loadSubject() {
     const DatiPersonali::Values v = DatiPersonali::load(Formats::trim(lblFileIni->text()));
-    for (std::size_t i = 0; i < v.size(); ++i)
-        fields_[DatiPersonali::keys()[i].field]->setText(v[i]);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        QLineEdit *edit = fields_[DatiPersonali::keys()[i].field];
+        edit->setText(v[i]);
+        edit->setCursorPosition(0);
+    }
 }
 
 void TfrmDiario::storeSubject() {
@@ -290,13 +332,17 @@ void TfrmDiario::newCard() {
     fields_[TotKcal]->clear();
     fields_[Attivita]->clear();
     fields_[Note]->clear();
-    lblPosizione->clear();
+    setPosition(0, 0);
+    baseline_ = cardFromFields().toBytes();
     fields_[Peso]->setFocus();
     // The weight typed next replaces the "0" instead of following it.
     fields_[Peso]->selectAll();
 }
 
-void TfrmDiario::cmdNuovoClick() { newCard(); }
+void TfrmDiario::cmdNuovoClick() {
+    if (mayLeaveCard())
+        newCard();
+}
 
 void TfrmDiario::accessError() { Msg::error(this, kAccessError); }
 void TfrmDiario::noCards() { Msg::information(this, kNoCards); }
@@ -320,7 +366,10 @@ bool TfrmDiario::loadCard(DiaryFile &file, qint64 k) {
     return true;
 }
 
+// A navigation command asks about changes only when it will load a card.
 void TfrmDiario::cmdPrimoClick() {
+    if (storedCount() > 0 && !mayLeaveCard())
+        return;
     bool empty = false;
     if (withDiary([&](DiaryFile &f) { return (empty = f.count() == 0) || loadCard(f, 0); }) &&
         empty)
@@ -328,6 +377,8 @@ void TfrmDiario::cmdPrimoClick() {
 }
 
 void TfrmDiario::cmdUltimoClick() {
+    if (storedCount() > 0 && !mayLeaveCard())
+        return;
     bool empty = false;
     if (withDiary([&](DiaryFile &f) {
             const qint64 n = f.count();
@@ -338,6 +389,12 @@ void TfrmDiario::cmdUltimoClick() {
 }
 
 void TfrmDiario::cmdAvantiClick() {
+    {
+        const qint64 n = storedCount();
+        const QString p = Formats::trim(lblPosizione->text());
+        if (n > 0 && (p.isEmpty() || p.toLongLong() < n) && !mayLeaveCard())
+            return;
+    }
     bool empty = false;
     const QString pos = Formats::trim(lblPosizione->text());
     if (withDiary([&](DiaryFile &f) {
@@ -359,6 +416,11 @@ void TfrmDiario::cmdIndietroClick() {
     // Card 1 has no previous card, whatever the file holds now.
     if (lblPosizione->text() == QLatin1String("1"))
         return;
+    {
+        const QString p = Formats::trim(lblPosizione->text());
+        if (storedCount() > 0 && (p.isEmpty() || p.toLongLong() > 1) && !mayLeaveCard())
+            return;
+    }
     bool empty = false;
     const QString pos = Formats::trim(lblPosizione->text());
     if (withDiary([&](DiaryFile &f) {
@@ -373,7 +435,9 @@ void TfrmDiario::cmdIndietroClick() {
         noCards();
 }
 
-void TfrmDiario::cmdSalvaClick() {
+void TfrmDiario::cmdSalvaClick() { save(); }
+
+bool TfrmDiario::save() {
     // Leaving the field being edited runs its leave handling first.
     btnFocus->setFocus();
     // Every saved card carries the values computed from its own fields.
@@ -383,28 +447,73 @@ void TfrmDiario::cmdSalvaClick() {
         Msg::warning(this, "Attenzione: per salvare la scheda è necessario indicare il cognome "
                            "e nome.");
         fields_[Paziente]->setFocus();
-        return;
+        return false;
     }
     if (Formats::trim(fields_[Data]->text()).isEmpty()) {
         Msg::warning(this, "Attenzione: per salvare la scheda è necessario indicare la data di "
                            "rilevamento del peso.");
         fields_[Data]->setFocus();
-        return;
+        return false;
     }
     const QString pos = Formats::trim(lblPosizione->text());
     const TScheda card = cardFromFields();
+    if (pos.isEmpty()) {
+        const QString date = Formats::trim(card[Data]);
+        if (CardDates::firstWithDate(diaryPath(), date) > 0 &&
+            !Msg::confirm(
+                this, QStringLiteral("Esiste già una scheda del %1. Salvare comunque?").arg(date)))
+            return false;
+    }
     qint64 written = 0;
     if (!withDiary([&](DiaryFile &f) {
             const qint64 k = pos.isEmpty() ? f.count() : pos.toLongLong() - 1;
             written = k + 1;
             return f.write(k, card);
         }))
-        return;
-    lblPosizione->setText(QString::number(written));
+        return false;
+    setPosition(written, storedCount());
+    baseline_ = card.toBytes();
     Msg::information(this, pos.isEmpty()
                                ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
                                : QStringLiteral("Le modifiche apportate alla scheda corrente sono "
                                                 "state salvate in archivio."));
+    return true;
+}
+
+void TfrmDiario::cmdEliminaClick() {
+    const QString pos = Formats::trim(lblPosizione->text());
+    if (pos.isEmpty()) {
+        Msg::information(this, QString::fromUtf8("La scheda corrente non è in archivio: non c'è "
+                                                 "nessuna scheda da eliminare."));
+        return;
+    }
+    const qint64 p = pos.toLongLong();
+    // The card as loaded, not as edited since: its date names it, and the
+    // stored card must still be this one.
+    const TScheda loaded = TScheda::fromBytes(baseline_.constData());
+    if (!Msg::confirm(this, QString::fromUtf8("Eliminare dall'archivio la scheda del %1?\n\n"
+                                              "La scheda non potrà essere recuperata.")
+                                .arg(loaded[Data])))
+        return;
+    switch (CardRemoval::removeCard(diaryPath(), p - 1, &loaded)) {
+    case CardRemoval::Result::Removed:
+        break;
+    case CardRemoval::Result::Changed:
+        Msg::warning(this, QString::fromUtf8("Attenzione: la scheda in archivio non è più quella "
+                                             "mostrata, perché è stata modificata nel frattempo. "
+                                             "La scheda non è stata eliminata."));
+        return;
+    case CardRemoval::Result::Failed:
+        accessError();
+        return;
+    }
+    // The card that took its place, else the one before, else a new card.
+    const qint64 n = storedCount();
+    if (n == 0) {
+        newCard();
+        return;
+    }
+    withDiary([&](DiaryFile &f) { return loadCard(f, qMin(p, n) - 1); });
 }
 
 void TfrmDiario::cmdEsciClick() { close(); }

@@ -35,12 +35,19 @@ public:
     void showCard(const TScheda &card, qint64 position);
 
     void newCard();
+    // True when the fields differ from the card as stored, or for a new card
+    // from its fresh state.
+    bool cardChanged() const;
+    // Before the card shown is left: with changes, asks whether to save them.
+    // False when the user stays on the card (Annulla, or a save that failed).
+    bool mayLeaveCard(QWidget *asker = nullptr);
     void cmdNuovoClick();
     void cmdPrimoClick();
     void cmdIndietroClick();
     void cmdAvantiClick();
     void cmdUltimoClick();
     void cmdSalvaClick();
+    void cmdEliminaClick();
     void cmdEsciClick();
     void cmdTrovaClick();
     void cmdStampaSchedaClick();
@@ -73,12 +80,20 @@ private:
     // access error. Returns false on failure.
     bool withDiary(const std::function<bool(DiaryFile &)> &step);
     bool loadCard(DiaryFile &file, qint64 k);
+    // Save's checks, writing and message; true when the card was stored.
+    bool save();
+    // lblPosizione and what it tells assistive technology.
+    void setPosition(qint64 position, qint64 count);
+    // Whole cards in the diary, from its size, without opening it.
+    qint64 storedCount() const;
     void accessError();
     void noCards();
     void loadSubject();
     void storeSubject();
 
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};
+    // The card as stored (or as prepared, for a new card), in stored form.
+    QByteArray baseline_;
     QLabel *lblFile;
     QLabel *lblFileIni;
     QLabel *lblNome;
