@@ -448,15 +448,15 @@ void TestCampi::commandHints() {
         auto *cmd = d_->findChild<QAbstractButton *>(h.name);
         QVERIFY2(cmd, h.name);
         QTest::mouseMove(cmd, cmd->rect().center());
-        QCOMPARE(panInfo->text(), QString::fromUtf8(h.hint));
-        QCOMPARE(cmd->toolTip(), QString::fromUtf8(h.hint));
+        QCOMPARE(panInfo->text(), commandHint(h));
+        QCOMPARE(cmd->toolTip(), commandHint(h));
     }
 }
 
 void TestCampi::backgroundEmptiesHint() {
     auto *panInfo = d_->findChild<QLabel *>("panInfo");
     auto *cmdSalva = d_->findChild<QAbstractButton *>("cmdSalva");
-    const QString hint = "Salva la scheda corrente.";
+    const QString hint = "Salva la scheda corrente. (Ctrl+S)";
 
     // Edit fields and their labels leave the hint alone.
     QTest::mouseMove(cmdSalva, {5, 5});

@@ -76,6 +76,8 @@ private slots:
     void typedDecimalsCompute();
     void loadedFieldsShowTheirStart();
     void positionSpokenWithCount();
+    void shortcutsFromAField_data();
+    void shortcutsFromAField();
     void programEndAsks_data();
     void programEndAsks();
 
@@ -434,6 +436,77 @@ void TestDailyUse::positionSpokenWithCount() {
     click(d_, "cmdNuovo");
     QCOMPARE(lbl->accessibleName(), QString("Nuova scheda"));
     QVERIFY(msgs.none());
+}
+
+void TestDailyUse::shortcutsFromAField_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("position"); // afterwards
+    QTest::addColumn<QString>("window");   // the modal window opened, if any
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("Ctrl+S saves") << "{CTRL+S}"
+                                  << "3" << QString() << 1;
+    QTest::newRow("Ctrl+N new card") << "{CTRL+N}" << QString() << QString() << 0;
+    QTest::newRow("PgUp previous") << "{PGUP}"
+                                   << "2" << QString() << 0;
+    QTest::newRow("PgDn next") << "{PGDN}"
+                               << "4" << QString() << 0;
+    QTest::newRow("Ctrl+Home first") << "{CTRL+HOME}"
+                                     << "1" << QString() << 0;
+    QTest::newRow("Ctrl+End last") << "{CTRL+END}"
+                                   << "5" << QString() << 0;
+    QTest::newRow("Ctrl+F search") << "{CTRL+F}"
+                                   << "3"
+                                   << "frmRiepDiario" << 0;
+    QTest::newRow("Ctrl+P print card") << "{CTRL+P}"
+                                       << "3"
+                                       << "frmStampaScheda" << 0;
+    QTest::newRow("F1 help") << "{F1}"
+                             << "3"
+                             << "frmGuida" << 0;
+    QTest::newRow("Ctrl+Shift+Del delete") << "{CTRL+SHIFT+DEL}"
+                                           << "3" << QString() << 1;
+    // Keys the field keeps: they edit the text and command nothing.
+    QTest::newRow("Home in the field") << "{HOME}"
+                                       << "3" << QString() << 0;
+    QTest::newRow("Del in the field") << "{DEL}"
+                                      << "3" << QString() << 0;
+}
+
+void TestDailyUse::shortcutsFromAField() {
+    QFETCH(QString, keys);
+    QFETCH(QString, position);
+    QFETCH(QString, window);
+    QFETCH(int, boxes);
+    ScriptedMessages msgs;
+    open(5);
+    d_->showCard(Fixtures::card(3), 3);
+    QLineEdit *note = edit("txtNote");
+    note->setFocus();
+    note->setText("nota");
+    note->setCursorPosition(2);
+    const bool edits = keys == "{DEL}";
+    if (!edits)
+        click(d_, "cmdSalva"); // stored, so leaving asks nothing
+    msgs.take();
+    msgs.answer(Msg::Answer::No); // Ctrl+Shift+Del: not deleted after all
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            opened = w->objectName();
+            w->close();
+        }
+    });
+    note->setFocus();
+    Keys::type(note, keys);
+    QCoreApplication::processEvents();
+    QCOMPARE(opened, window);
+    QCOMPARE(d_->position(), position);
+    QCOMPARE(msgs.take().size(), boxes);
+    QCOMPARE(Fixtures::readAll(diary_).size(), 5 * Scheda::kSize);
+    if (edits)
+        QCOMPARE(note->text(), QString("noa"));
+    else if (keys == "{CTRL+N}")
+        QCOMPARE(note->text(), QString());
 }
 
 NUTREVO_TEST_MAIN(TestDailyUse)

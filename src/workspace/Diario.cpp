@@ -97,8 +97,8 @@ void TfrmDiario::commands(QWidget *parent, CommandPlace place) {
     for (const WorkspaceCommand &c : workspaceCommands()) {
         if (c.place != place)
             continue;
-        auto *p = new ClickablePicture(QString::fromLatin1(c.picture), QString::fromUtf8(c.hint),
-                                       parent, c.words ? QString::fromUtf8(c.words) : QString());
+        auto *p = new ClickablePicture(QString::fromLatin1(c.picture), commandHint(c), parent,
+                                       c.words ? QString::fromUtf8(c.words) : QString());
         p->setObjectName(QString::fromLatin1(c.name));
         p->setGeometry(c.rect);
         connect(p, &QAbstractButton::clicked, this, c.handler);

@@ -44,7 +44,7 @@ public:
     bool cardChanged() const;
     // Before the card shown is left: with changes, asks whether to save them.
     // False when the user stays on the card (Annulla, or a save that failed).
-    bool mayLeaveCard(QWidget *asker = nullptr);
+    bool mayLeaveCard(QWidget *asker = nullptr) override;
     void cmdNuovoClick();
     void cmdPrimoClick();
     void cmdIndietroClick();

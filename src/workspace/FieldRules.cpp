@@ -10,6 +10,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -93,7 +94,9 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
         auto *cmd = window->findChild<ClickablePicture *>(QString::fromLatin1(c.name));
         if (!cmd)
             continue;
-        const QString hint = QString::fromUtf8(c.hint);
+        if (c.shortcut)
+            shortcuts_.append(QKeySequence(QString::fromLatin1(c.shortcut)));
+        const QString hint = commandHint(c);
         connect(cmd, &ClickablePicture::hovered, panInfo,
                 [panInfo, hint] { panInfo->setText(hint); });
         // The box behind a command would otherwise see the same move and empty
@@ -126,6 +129,10 @@ bool FieldRules::eventFilter(QObject *watched, QEvent *event) {
         return false;
     }
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // A field would keep Ctrl+Home and Ctrl+End for itself; the workspace's
+        // commands come first.
+        return shortcuts_.contains(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()));
     case QEvent::KeyPress:
         return keyDown(*it, static_cast<QKeyEvent *>(event));
     case QEvent::FocusOut:

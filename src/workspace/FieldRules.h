@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 
 class QFocusEvent;
@@ -32,4 +34,5 @@ private:
     TfrmDiario *window_;
     QLabel *panInfo_;
     QHash<const QObject *, int> fieldOf_;
+    QList<QKeySequence> shortcuts_;
 };
