@@ -77,6 +77,9 @@ private slots:
     void loadedFieldsShowTheirStart();
     void positionSpokenWithCount();
     void shortcutsFromAField_data();
+    void searchSaysWhenNothingFound();
+    void enterInListCallsCardBack_data();
+    void enterInListCallsCardBack();
     void shortcutsFromAField();
     void programEndAsks_data();
     void programEndAsks();
@@ -507,6 +510,62 @@ void TestDailyUse::shortcutsFromAField() {
         QCOMPARE(note->text(), QString("noa"));
     else if (keys == "{CTRL+N}")
         QCOMPARE(note->text(), QString());
+}
+
+void TestDailyUse::searchSaysWhenNothingFound() {
+    ScriptedMessages msgs;
+    open(3);
+    QString missing, selected, found;
+    QTimer::singleShot(0, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        QVERIFY(w);
+        auto *key = w->findChild<QLineEdit *>("txtTrova");
+        auto *line = w->findChild<QLabel *>("lblNessuna");
+        auto *list = w->findChild<QListView *>("lstRecords");
+        QVERIFY(line->text().isEmpty());
+        Keys::type(key, "Zzz 9");
+        click(w, "btnTrova");
+        missing = line->text();
+        // Nothing was selected, so the first entry is, as before; no match still.
+        selected = QString::number(list->currentIndex().row());
+        key->clear();
+        Keys::type(key, "PESO");
+        click(w, "btnTrova");
+        found = line->text();
+        w->close();
+    });
+    click(d_, "cmdTrova");
+    QCOMPARE(missing, QString::fromUtf8("Nessuna scheda trovata per «Zzz 9»"));
+    QCOMPARE(selected, QString("0"));
+    QCOMPARE(found, QString());
+    QVERIFY(msgs.none());
+}
+
+void TestDailyUse::enterInListCallsCardBack_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("search") << "cmdTrova";
+    QTest::newRow("diary print") << "cmdStampaDiario";
+}
+
+void TestDailyUse::enterInListCallsCardBack() {
+    QFETCH(QString, command);
+    open(3);
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        QVERIFY(w);
+        auto *list = w->findChild<QListView *>("lstRecords");
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        closed = !w->isVisible();
+        if (!closed)
+            w->close();
+    });
+    click(d_, command.toLatin1());
+    QVERIFY(closed);
+    QCOMPARE(d_->position(), QString("2"));
+    QCOMPARE(edit("txtPaziente")->text(), QString("Card 2"));
 }
 
 NUTREVO_TEST_MAIN(TestDailyUse)

@@ -53,6 +53,7 @@ QListView *RecordListWindow::makeList(QWidget *parent, const QRect &place) {
     lstRecords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lstRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     lstRecords->viewport()->installEventFilter(this);
+    lstRecords->installEventFilter(this);
     return lstRecords;
 }
 
@@ -79,6 +80,14 @@ bool RecordListWindow::eventFilter(QObject *watched, QEvent *event) {
             selectRow(under.row());
         lstRecordsDblClick();
         return true;
+    }
+    // Enter in the list calls back the selected entry too.
+    if (lstRecords && watched == lstRecords && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            lstRecordsDblClick();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
