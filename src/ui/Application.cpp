@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "ui/MessageFunnel.h"
+#include "ui/ProgramLook.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -15,6 +16,7 @@ NutrevoApplication::NutrevoApplication(int &argc, char **argv) : QApplication(ar
                  QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qt);
     setApplicationName(QStringLiteral("Nutrevo"));
+    ProgramLook::apply();
 }
 
 bool NutrevoApplication::notify(QObject *receiver, QEvent *event) {

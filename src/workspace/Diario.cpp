@@ -44,6 +44,18 @@ const QString kNoCards = QStringLiteral("L'archivio non contiene nessuna scheda.
 
 constexpr int kPanelWidth = 1200;
 
+// A field's name for assistive technology: its label, and for the nutrient
+// columns, which repeat on every meal row, the meal as well ("Colazione,
+// proteine").
+QString accessibleFieldName(int f) {
+    const auto &table = workspaceFields();
+    const auto bare = [](const char *label) { return QString::fromUtf8(label).chopped(1); };
+    if (f < ColProteine || f > CenKcal)
+        return QString::fromUtf8(table[f].label);
+    const int meal = Colazione + (f - ColProteine) % 5;
+    return bare(table[meal].label) + QStringLiteral(", ") + bare(table[f].label).toLower();
+}
+
 const QString kWhiteBox = QStringLiteral("background: white; border-radius: 6px;");
 const QString kRowBox = QStringLiteral("background: rgba(255,255,255,200); border-radius: 8px;");
 } // namespace
@@ -86,6 +98,8 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     btnFocus->setObjectName("btnFocus");
     btnFocus->setGeometry(0, 0, 0, 0);
     btnFocus->setFlat(true);
+    // Not a stop of the tab order: the program parks the focus here itself.
+    btnFocus->setFocusPolicy(Qt::NoFocus);
     btnFocus->setAccessibleName("Area di parcheggio");
     connect(btnFocus, &QPushButton::clicked, this, &TfrmDiario::btnFocusClick);
 
@@ -142,7 +156,7 @@ void TfrmDiario::buildFields(QWidget *pan) {
         label->setGeometry(labelPlace);
         label->setFont(Look::font("Verdana", 10));
         label->setBuddy(edit);
-        edit->setAccessibleName(label->text());
+        edit->setAccessibleName(accessibleFieldName(f));
         fields_[f] = edit;
     };
 
