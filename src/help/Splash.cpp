@@ -10,19 +10,32 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 constexpr int kWidth = 661;
 constexpr int kHeight = 467;
 
 QString webAddress() { return QString::fromUtf8(Settings::kMakerWeb); }
+
+// Centres the window's frame on its owner's frame. QDialog's own placement
+// guesses the title bar before the window manager has drawn it, which left
+// the window high and to the left.
+void centreOnOwner(QWidget *w) {
+    const QWidget *owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    QRect frame = w->frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    w->move(frame.topLeft());
+}
 } // namespace
 
 TfrmSplash::TfrmSplash(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("frmSplash");
     setWindowTitle(" Nutrevo");
-    setFixedSize(kWidth, kHeight); // QDialog centres it on its owner
+    setFixedSize(kWidth, kHeight);
 
     auto *pan = new QWidget(this);
     pan->setObjectName("panContainer");
@@ -90,6 +103,13 @@ QString TfrmSplash::shownAddress() {
 void TfrmSplash::btnChiudiClick() { close(); }
 
 void TfrmSplash::lnkWebClick() { TMisc::Open(webAddress()); }
+
+void TfrmSplash::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    centreOnOwner(this);
+    // Again once the window manager has given the frame its real size.
+    QTimer::singleShot(0, this, [this] { centreOnOwner(this); });
+}
 
 void TfrmSplash::paintEvent(QPaintEvent *) {
     QPainter p(this);

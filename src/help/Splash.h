@@ -19,6 +19,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     LinkLabel *lnkWeb;
