@@ -2,3 +2,5 @@
 nutrevo_core_test(tst_cardremoval)
 nutrevo_gui_test(tst_dailyuse)
 nutrevo_gui_test(tst_look)
+# The exported spreadsheet read back by LibreOffice; skipped where it is missing.
+nutrevo_core_test(tst_spreadsheet_calc)
