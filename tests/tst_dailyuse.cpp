@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -78,6 +79,8 @@ private slots:
     void positionSpokenWithCount();
     void shortcutsFromAField_data();
     void searchSaysWhenNothingFound();
+    void barsStayInViewOnSmallScreen_data();
+    void barsStayInViewOnSmallScreen();
     void enterInListCallsCardBack_data();
     void enterInListCallsCardBack();
     void shortcutsFromAField();
@@ -566,6 +569,36 @@ void TestDailyUse::enterInListCallsCardBack() {
     QVERIFY(closed);
     QCOMPARE(d_->position(), QString("2"));
     QCOMPARE(edit("txtPaziente")->text(), QString("Card 2"));
+}
+
+void TestDailyUse::barsStayInViewOnSmallScreen_data() {
+    // The window's room on such a screen once the title bar and the desktop's
+    // panel have taken theirs.
+    QTest::addColumn<QSize>("room");
+    QTest::newRow("1280 x 720") << QSize(1280, 650);
+}
+
+void TestDailyUse::barsStayInViewOnSmallScreen() {
+    QFETCH(QSize, room);
+    open(0);
+    d_->setGeometry(QRect(QPoint(0, 0), room));
+    QTRY_COMPARE(d_->size(), room);
+    d_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d_));
+    const auto shown = [this](QWidget *w) {
+        const QPoint c = w->mapTo(d_, w->rect().center());
+        return d_->rect().contains(c) && d_->childAt(c) == w;
+    };
+    // Each end of the card and its middle: the field comes into view, and the
+    // tool bar and the hint line are still there, on top.
+    for (const char *name : {"txtNote", "txtPaziente", "txtCenKcal_G1", "txtAttivita", "txtPeso"}) {
+        edit(name)->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY2(shown(edit(name)), name);
+        for (const char *bar : {"cmdSalva", "cmdElimina", "cmdEsci", "panInfo"})
+            QVERIFY2(shown(d_->findChild<QWidget *>(bar)),
+                     qPrintable(QString("%1 with %2").arg(bar, name)));
+    }
 }
 
 NUTREVO_TEST_MAIN(TestDailyUse)

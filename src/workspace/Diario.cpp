@@ -22,13 +22,18 @@
 #include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFields.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -77,9 +82,9 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
 
     buildFields(pan);
 
-    auto *shpInfo = styledBox(pan, "shpInfo", {0, 790, kPanelWidth, 40},
-                              "background: #427AA8; border-radius: 6px;");
-    panInfo = new QLabel("Pronto per archiviare una nuova scheda...", shpInfo);
+    shpInfo_ = styledBox(pan, "shpInfo", {0, 790, kPanelWidth, 40},
+                         "background: #427AA8; border-radius: 6px;");
+    panInfo = new QLabel("Pronto per archiviare una nuova scheda...", shpInfo_);
     panInfo->setObjectName("panInfo");
     panInfo->setGeometry(12, 0, kPanelWidth - 24, 40);
     panInfo->setFont(Look::font("Tahoma", 12));
@@ -105,6 +110,53 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
 
     // Owned by the window; applies the field and hint rules to what was built above.
     new FieldRules(this, panInfo);
+
+    for (QWidget *w = pan->parentWidget(); w && !scroll_; w = w->parentWidget())
+        scroll_ = qobject_cast<QScrollArea *>(w);
+    if (scroll_) {
+        QScrollBar *v = scroll_->verticalScrollBar();
+        connect(v, &QScrollBar::valueChanged, this, &TfrmDiario::keepBarsInView);
+        connect(v, &QScrollBar::rangeChanged, this, &TfrmDiario::keepBarsInView);
+        // A field reached by the keyboard comes out from under the bars, also
+        // when a new size of the window changes what scrolls.
+        connect(v, &QScrollBar::rangeChanged, this, [this] { bringIntoView(focusWidget()); });
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget *, QWidget *now) { bringIntoView(now); });
+    }
+}
+
+void TfrmDiario::bringIntoView(QWidget *field) {
+    if (!scroll_ || !field || field->window() != this || bar_->isAncestorOf(field) ||
+        !scroll_->widget()->isAncestorOf(field))
+        return;
+    // Between the bars, with a little room; the area's own ensureWidgetVisible()
+    // looks only at the text cursor.
+    QScrollBar *v = scroll_->verticalScrollBar();
+    const QRect r(field->mapTo(scroll_->widget(), QPoint(0, 0)), field->size());
+    const int top = r.top() - bar_->height() - 8;
+    const int bottom = r.bottom() + shpInfo_->height() + 8;
+    if (top < v->value())
+        v->setValue(top);
+    else if (bottom >= v->value() + scroll_->viewport()->height())
+        v->setValue(bottom - scroll_->viewport()->height() + 1);
+}
+
+void TfrmDiario::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    keepBarsInView();
+}
+
+void TfrmDiario::keepBarsInView() {
+    if (!scroll_)
+        return;
+    QWidget *pan = bar_->parentWidget();
+    // The panel's part in view, in the panel's own coordinates.
+    const QRect seen(pan->mapFrom(scroll_->viewport(), QPoint(0, 0)), scroll_->viewport()->size());
+    const int infoHome = pan->height() - shpInfo_->height();
+    bar_->move(0, qBound(0, seen.top(), infoHome));
+    shpInfo_->move(0, qBound(0, seen.bottom() + 1 - shpInfo_->height(), infoHome));
+    bar_->raise();
+    shpInfo_->raise();
 }
 
 void TfrmDiario::commands(QWidget *parent, CommandPlace place) {
@@ -126,17 +178,22 @@ void TfrmDiario::commands(QWidget *parent, CommandPlace place) {
 void TfrmDiario::buildToolBar(QWidget *pan) {
     // Backgrounds first, so every control lies above them.
     styledBox(pan, "shpContainer", pan->rect(), "background: transparent;");
-    styledBox(pan, "shpSfondo01", {0, 0, kPanelWidth, 56}, "background: transparent;");
+    // The tool bar is a strip of its own, so it can stay in view on a small
+    // screen while the fields scroll under it.
+    bar_ = new QWidget(pan);
+    bar_->setObjectName("panBarra");
+    bar_->setGeometry(0, 0, kPanelWidth, 56);
+    styledBox(bar_, "shpSfondo01", {0, 0, kPanelWidth, 56}, "background: transparent;");
     for (int g : toolBarGroups())
-        styledBox(pan, toolBarBoxName(g).toLatin1().constData(), toolBarBox(g), kWhiteBox);
+        styledBox(bar_, toolBarBoxName(g).toLatin1().constData(), toolBarBox(g), kWhiteBox);
 
-    lblPosizione = new QLabel(pan);
+    lblPosizione = new QLabel(bar_);
     lblPosizione->setObjectName("lblPosizione");
     lblPosizione->setGeometry(384, 6, 96, 44);
     lblPosizione->setAlignment(Qt::AlignCenter);
     lblPosizione->setFont(Look::font("Verdana", 14, true));
     lblPosizione->setAccessibleName("Posizione della scheda");
-    commands(pan, CommandPlace::ToolBar);
+    commands(bar_, CommandPlace::ToolBar);
 }
 
 void TfrmDiario::buildFields(QWidget *pan) {

@@ -13,6 +13,7 @@ enum class CommandPlace;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 // The workspace: one day card of the open diary at a time in 37 fields, card
 // navigation, saving, and the commands that open the other windows.
@@ -76,9 +77,15 @@ protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void buildToolBar(QWidget *pan);
+    // On a screen smaller than the panel the tool bar and the hint line stay
+    // at the top and foot of what is in view; only the fields scroll.
+    void keepBarsInView();
+    // Scrolls a field of the panel into view between the two bars.
+    void bringIntoView(QWidget *field);
     void buildFields(QWidget *pan);
     // The commands of the command table that sit in the place.
     void commands(QWidget *parent, CommandPlace place);
@@ -106,4 +113,7 @@ private:
     QLabel *lblPosizione;
     QLabel *panInfo;
     QPushButton *btnFocus;
+    QWidget *bar_ = nullptr;
+    QWidget *shpInfo_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
 };
