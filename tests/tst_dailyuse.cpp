@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "Fixtures.h"
 #include "Keys.h"
 #include "ScriptedMessages.h"
@@ -17,9 +18,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using Boxes = QList<ScriptedMessages::Box>;
 
 namespace {
@@ -34,26 +32,6 @@ QByteArray diaryBytes(int cards) {
         b += Fixtures::card(k).toBytes();
     return b;
 }
-
-// Files written by this process may not grow beyond `bytes` while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = old_;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 } // namespace
 
 // What a dieter does every day in the workspace: changes never lost without a
