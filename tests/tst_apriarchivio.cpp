@@ -25,6 +25,7 @@ private slots:
     void listIsSortedAndCounted();
     void emptyFolder();
     void openWithoutSelection();
+    void openSelectedDiary_data();
     void openSelectedDiary();
     void cancelAndCloseReturnToStart();
     void exitEndsProgram();
@@ -117,15 +118,30 @@ void TestApriArchivio::openWithoutSelection() {
     QVERIFY(!w_->frmDiario->isVisible());
 }
 
+void TestApriArchivio::openSelectedDiary_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << "button";
+    QTest::newRow("Enter in the list") << "enter";
+    QTest::newRow("double click") << "double click";
+}
+
 void TestApriArchivio::openSelectedDiary() {
+    QFETCH(QString, how);
     QVERIFY(Fixtures::writeDiary(dir_.filePath("Mario Rossi.dia"), 2));
     QVERIFY(Fixtures::writeDiary(dir_.filePath("Anna.dia"), 0));
     click(w_->frmAvvio, "imgApri");
     auto *lst = w_->frmApriArchivio->findChild<QListWidget *>("lstFiles");
+    // The list has the focus from the start, for the arrow keys.
+    QCOMPARE(w_->frmApriArchivio->focusWidget(), lst);
     const QRect r = lst->visualItemRect(lst->item(1));
     QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, r.center());
     QCOMPARE(lst->currentItem()->text(), QString("Mario Rossi.dia"));
-    click(w_->frmApriArchivio, "btnApri");
+    if (how == "button")
+        click(w_->frmApriArchivio, "btnApri");
+    else if (how == "enter")
+        QTest::keyClick(lst, Qt::Key_Return);
+    else
+        QTest::mouseDClick(lst->viewport(), Qt::LeftButton, {}, r.center());
 
     TfrmDiario *d = w_->frmDiario;
     QVERIFY(d->isVisible());

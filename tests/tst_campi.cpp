@@ -66,7 +66,7 @@ void TestCampi::init() {
     // modal closes; a desktop gives it back to the workspace.
     d_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(d_));
-    d_->cmdNuovoClick();
+    d_->newCard();
     d_->field(Scheda::Differenza)->setText("8");
     d_->field(Scheda::TotKcal)->setText("2000");
 }
@@ -78,15 +78,41 @@ void TestCampi::keyFilter_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("cleared"); // the result emptied, or none
 
-    // Number fields: digits and the four editing keys; every key empties the result.
-    QTest::newRow("comma cancelled") << "txtPeso"
-                                     << ""
-                                     << "72,5"
-                                     << "725"
-                                     << "txtDifferenza";
+    // Number fields: digits, and in the two weights one "," with two decimals at
+    // most; every key empties the result, a refused one too.
+    QTest::newRow("decimal weight") << "txtPeso"
+                                    << ""
+                                    << "72,5"
+                                    << "72,5"
+                                    << "txtDifferenza";
+    QTest::newRow("three whole digits") << "txtPeso"
+                                        << ""
+                                        << "102,5"
+                                        << "102,5"
+                                        << "txtDifferenza";
+    QTest::newRow("two decimals at most") << "txtObiettivo"
+                                          << ""
+                                          << "70,255"
+                                          << "70,25"
+                                          << "txtDifferenza";
+    QTest::newRow("within the width") << "txtPeso"
+                                      << ""
+                                      << "1025,5"
+                                      << "1025,"
+                                      << "txtDifferenza";
+    QTest::newRow("one comma") << "txtObiettivo"
+                               << ""
+                               << "7,,5"
+                               << "7,5"
+                               << "txtDifferenza";
+    QTest::newRow("comma put in after home") << "txtPeso"
+                                             << "825"
+                                             << "{HOME}{RIGHT}{RIGHT},"
+                                             << "82,5"
+                                             << "txtDifferenza";
     QTest::newRow("cancelled key still clears") << "txtObiettivo"
                                                 << "70"
-                                                << ","
+                                                << "."
                                                 << "70"
                                                 << "txtDifferenza";
     QTest::newRow("letters blanks signs") << "txtObiettivo"
@@ -94,6 +120,11 @@ void TestCampi::keyFilter_data() {
                                           << "1a b.-+E2"
                                           << "12"
                                           << "txtDifferenza";
+    QTest::newRow("kilocalories stay whole") << "txtColKcal_G1"
+                                             << ""
+                                             << "35,5"
+                                             << "355"
+                                             << "txtTotKcal_G1";
     QTest::newRow("home end up down") << "txtCenKcal_G1"
                                       << "12"
                                       << "{HOME}{UP}{DOWN}{END}3"
@@ -132,6 +163,64 @@ void TestCampi::keyFilter_data() {
                                       << "1755"
                                       << "175"
                                       << "none";
+    QTest::newRow("height stays whole") << "txtStatura"
+                                        << ""
+                                        << "17,5"
+                                        << "175"
+                                        << "none";
+
+    // Selecting, the clipboard and pastes: a paste that would break the number
+    // is refused whole, nothing of it kept.
+    QTest::newRow("select all and retype") << "txtPeso"
+                                           << "80"
+                                           << "{CTRL+A}82,5"
+                                           << "82,5"
+                                           << "txtDifferenza";
+    QTest::newRow("shift arrows select") << "txtObiettivo"
+                                         << "7025"
+                                         << "{SHIFT+LEFT}{SHIFT+LEFT}{DEL},25"
+                                         << "70,25"
+                                         << "txtDifferenza";
+    QTest::newRow("cut and paste") << "txtPeso"
+                                   << "82,5"
+                                   << "{HOME}{SHIFT+END}{CTRL+X}{CTRL+V}{HOME}{CTRL+V}"
+                                   << "82,5"
+                                   << "txtDifferenza";
+    QTest::newRow("copied and pasted") << "txtPeso"
+                                       << "7"
+                                       << "{CTRL+A}{CTRL+C}{END}{CTRL+V}"
+                                       << "77"
+                                       << "txtDifferenza";
+    QTest::newRow("pasted decimal") << "txtPeso"
+                                    << ""
+                                    << "{PASTE:82,5}"
+                                    << "82,5"
+                                    << "txtDifferenza";
+    QTest::newRow("paste with a point refused") << "txtPeso"
+                                                << "8"
+                                                << "{PASTE:2.5}"
+                                                << "8"
+                                                << "txtDifferenza";
+    QTest::newRow("paste with a blank refused") << "txtObiettivo"
+                                                << ""
+                                                << "{PASTE:70 }"
+                                                << ""
+                                                << "txtDifferenza";
+    QTest::newRow("paste too long refused") << "txtPeso"
+                                            << ""
+                                            << "{PASTE:102,55}"
+                                            << ""
+                                            << "txtDifferenza";
+    QTest::newRow("paste over selection checked whole") << "txtPeso"
+                                                        << "82,5"
+                                                        << "{CTRL+A}{PASTE:9,75}"
+                                                        << "9,75"
+                                                        << "txtDifferenza";
+    QTest::newRow("comma pasted into kilocalories refused") << "txtSpuKcal_G1"
+                                                            << "1"
+                                                            << "{PASTE:2,5}"
+                                                            << "1"
+                                                            << "txtTotKcal_G1";
 
     // Sex: one letter or digit, upper case.
     QTest::newRow("sex lower case") << "txtSesso"
@@ -295,7 +384,7 @@ void TestCampi::leavingEmptyNumberField_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("left");
     for (const WorkspaceField &f : workspaceFields())
-        if (f.group == FieldGroup::Number)
+        if (f.group == FieldGroup::Number || f.group == FieldGroup::Weight)
             QTest::addRow("%s empty", f.name) << f.name << ""
                                               << "0";
     QTest::newRow("blanks count as empty") << "txtPeso"
@@ -359,15 +448,15 @@ void TestCampi::commandHints() {
         auto *cmd = d_->findChild<QAbstractButton *>(h.name);
         QVERIFY2(cmd, h.name);
         QTest::mouseMove(cmd, cmd->rect().center());
-        QCOMPARE(panInfo->text(), QString::fromUtf8(h.hint));
-        QCOMPARE(cmd->toolTip(), QString::fromUtf8(h.hint));
+        QCOMPARE(panInfo->text(), commandHint(h));
+        QCOMPARE(cmd->toolTip(), commandHint(h));
     }
 }
 
 void TestCampi::backgroundEmptiesHint() {
     auto *panInfo = d_->findChild<QLabel *>("panInfo");
     auto *cmdSalva = d_->findChild<QAbstractButton *>("cmdSalva");
-    const QString hint = "Salva la scheda corrente.";
+    const QString hint = "Salva la scheda corrente. (Ctrl+S)";
 
     // Edit fields and their labels leave the hint alone.
     QTest::mouseMove(cmdSalva, {5, 5});

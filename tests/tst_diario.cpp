@@ -273,8 +273,11 @@ void TestDiario::weightTypedOnNewCardReplacesZero() {
     open("peso.dia", 0);
     QCOMPARE(d_->focusWidget(), edit("txtPeso"));
     QTest::keyClicks(edit("txtPeso"), "72,5");
-    QCOMPARE(edit("txtPeso")->text(), QString("725"));
+    QCOMPARE(edit("txtPeso")->text(), QString("72,5"));
+    ScriptedMessages msgs;
+    msgs.answer(Msg::Answer::No);
     click("cmdNuovo");
+    QCOMPARE(msgs.take().size(), 1);
     QTest::keyClicks(edit("txtPeso"), "68");
     QCOMPARE(edit("txtPeso")->text(), QString("68"));
 }

@@ -244,9 +244,10 @@ void TestExpDiario::editedCellsReachFile() {
     QCOMPARE(msgs.take().size(), 2);
 
     const QByteArray file = Fixtures::readAll(xls());
-    QVERIFY(file.contains("<td style=\"text-align: left;\">bere acqua &amp; tisane</td></tr>"));
-    QVERIFY(file.contains("<tr><td style=\"text-align: left;\">Card 2</td>"
-                          "<td style=\"text-align: left;\">F</td>"));
+    QVERIFY(file.contains(
+        "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">bere acqua &amp; tisane</td></tr>"));
+    QVERIFY(file.contains("<tr><td style=\"text-align: left;\" sdnum=\"1040;0;@\">Card 2</td>"
+                          "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">F</td>"));
 
     // The diary keeps its cards; a new window shows them as stored.
     QCOMPARE(Fixtures::readAll(diary_), Fixtures::card(1).toBytes() + Fixtures::card(2).toBytes());

@@ -195,21 +195,33 @@ void TestImc::keysFilteredAndClearResults_data() {
     QTest::newRow("digits") << "txtPeso"
                             << "72"
                             << "72";
-    QTest::newRow("comma point letter blank sign") << "txtPeso"
-                                                   << "7,2.a -+5"
-                                                   << "725";
+    QTest::newRow("decimal weight") << "txtPeso"
+                                    << "7,2.a -+5"
+                                    << "7,25";
+    QTest::newRow("one comma, two decimals") << "txtPeso"
+                                             << "70,,255"
+                                             << "70,25";
+    QTest::newRow("height takes no comma") << "txtStatura"
+                                           << "17,5"
+                                           << "175";
     QTest::newRow("editing keys") << "txtStatura"
                                   << "175{LEFT}{BS}{RIGHT}{LEFT}{DEL}8"
                                   << "18";
-    QTest::newRow("home and up cancelled") << "txtStatura"
-                                           << "17{HOME}{UP}0"
-                                           << "170";
+    QTest::newRow("home moves, up does nothing") << "txtStatura"
+                                                 << "17{HOME}{UP}0"
+                                                 << "017";
     QTest::newRow("at most 8") << "txtPeso"
                                << "1234567890"
                                << "12345678";
     QTest::newRow("a cancelled key still clears") << "txtStatura"
                                                   << ","
                                                   << "";
+    QTest::newRow("pasted decimal weight") << "txtPeso"
+                                           << "{PASTE:82,5}"
+                                           << "82,5";
+    QTest::newRow("paste with a point refused whole") << "txtPeso"
+                                                      << "8{PASTE:2.5}"
+                                                      << "8";
 }
 
 void TestImc::keysFilteredAndClearResults() {

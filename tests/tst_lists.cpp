@@ -293,12 +293,12 @@ void TestLists::enterMovesToTrova() {
     QCOMPARE(selected(listOf(w.get())), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(selected(listOf(w.get())), 2);
-    // No button is the window's default: Enter in the list presses nothing.
+    // No button is the window's default: Enter in the list presses none, it
+    // calls the selected card back and closes the window.
     listOf(w.get())->setFocus();
     QTest::keyClick(listOf(w.get()), Qt::Key_Return);
     QCOMPARE(dialogs_, 0);
-    QCOMPARE(selected(listOf(w.get())), 2);
-    QVERIFY(w->isVisible());
+    QVERIFY(!w->isVisible());
 }
 
 void TestLists::doubleClick_data() {

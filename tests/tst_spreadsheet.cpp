@@ -65,7 +65,7 @@ QByteArray dataRow(const QList<QByteArray> &cells) {
     Q_ASSERT(cells.size() == 22);
     QByteArray out = "<tr>";
     for (const QByteArray &c : cells)
-        out += "<td style=\"text-align: left;\">" + c + "</td>";
+        out += "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">" + c + "</td>";
     return out + "</tr>";
 }
 

@@ -285,6 +285,8 @@ void TestWorkspace::showWithoutSubjectFileLeavesFieldsEmpty() {
 }
 
 void TestWorkspace::closeStoresSubjectData() {
+    ScriptedMessages msgs;
+    msgs.answer(Msg::Answer::No); // the new card itself is not kept
     open(0);
     edit("txtPaziente")->setText("Mario Rossi  ");
     edit("txtSesso")->setText("M");
@@ -293,6 +295,7 @@ void TestWorkspace::closeStoresSubjectData() {
     edit("txtRecapito")->clear();
     edit("txtObiettivo")->setText("70");
     click(d_, "cmdEsci");
+    QCOMPARE(msgs.take().size(), 1);
     QCOMPARE(Fixtures::readAll(ini_), QByteArray("[Dati Personali]\r\nNome=Mario Rossi\r\n"
                                                  "Sesso=M\r\nData Nascita=01/02/1970\r\n"
                                                  "Statura=175\r\nRecapito=\r\n"
@@ -315,8 +318,10 @@ void TestWorkspace::failedStoreIsReportedAndUserLeaves() {
     Fixtures::writeFile(dir_.filePath("piano"), "x");
     open(0, "piano/Diario.ini");
     edit("txtPaziente")->setText("Mario");
+    msgs.answer(Msg::Answer::No);
     click(d_, "cmdEsci");
-    const Boxes boxes = msgs.take();
+    Boxes boxes = msgs.take();
+    QCOMPARE(boxes.takeFirst().kind, Msg::Kind::Question);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].kind, Msg::Kind::Error);
     QVERIFY2(boxes[0].text.contains(ini_), qPrintable(boxes[0].text));

@@ -56,6 +56,8 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     lstFiles->setObjectName("lstFiles");
     lstFiles->setGeometry(12, 12, 736, 316);
     lstFiles->setAccessibleName("Elenco dei diari");
+    // Enter or a double click on a diary opens it, as the button does.
+    connect(lstFiles, &QListWidget::itemActivated, this, &TfrmApriArchivio::btnApriClick);
 
     lblCreati = new QLabel("Sono stati creati 0 diari.", pan);
     lblCreati->setObjectName("lblCreati");
@@ -91,8 +93,10 @@ void TfrmApriArchivio::listDiaries() {
 
 void TfrmApriArchivio::showEvent(QShowEvent *e) {
     // A window restored from the task bar keeps its list and selection.
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
         listDiaries();
+        lstFiles->setFocus();
+    }
     QWidget::showEvent(e);
 }
 

@@ -10,12 +10,25 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 constexpr int kWidth = 661;
 constexpr int kHeight = 467;
 
 QString webAddress() { return QString::fromUtf8(Settings::kMakerWeb); }
+
+// Centres the window's frame on its owner's frame. QDialog's own placement
+// guesses the title bar before the window manager has drawn it, which left
+// the window high and to the left.
+void centreOnOwner(QWidget *w) {
+    const QWidget *owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    QRect frame = w->frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    w->move(frame.topLeft());
+}
 } // namespace
 
 // Shaded from white to dark brown, unlike the other dialogs.
@@ -73,3 +86,10 @@ QString TfrmSplash::shownAddress() {
 void TfrmSplash::btnChiudiClick() { close(); }
 
 void TfrmSplash::lnkWebClick() { TMisc::Open(webAddress()); }
+
+void TfrmSplash::showEvent(QShowEvent *e) {
+    FixedDialog::showEvent(e);
+    centreOnOwner(this);
+    // Again once the window manager has given the frame its real size.
+    QTimer::singleShot(0, this, [this] { centreOnOwner(this); });
+}

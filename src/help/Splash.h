@@ -17,6 +17,9 @@ public:
     void btnChiudiClick();
     void lnkWebClick();
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     LinkLabel *lnkWeb;
 };

@@ -48,6 +48,7 @@ QListView *RecordListWindow::makeList(QWidget *parent, const QRect &place) {
     lstRecords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lstRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     lstRecords->viewport()->installEventFilter(this);
+    lstRecords->installEventFilter(this);
     return lstRecords;
 }
 
@@ -72,6 +73,14 @@ bool RecordListWindow::eventFilter(QObject *watched, QEvent *event) {
             selectRow(under.row());
         lstRecordsDblClick();
         return true;
+    }
+    // Enter in the list calls back the selected entry too.
+    if (lstRecords && watched == lstRecords && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            lstRecordsDblClick();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -98,6 +107,10 @@ void RecordListWindow::selectRow(int row) {
 
 void RecordListWindow::lstRecordsDblClick() {
     const int row = selectedRow();
+    // Changes to the card shown are saved or dropped first; Annulla keeps
+    // this window open on its list.
+    if (row >= 0 && !workspace_->mayLeaveCard(this))
+        return;
     if (row >= 0) {
         // The entry's text is the only link back to its card. Cards without a
         // name take part too; with several equal entries the last one wins.

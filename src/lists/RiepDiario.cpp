@@ -45,8 +45,15 @@ TfrmRiepDiario::TfrmRiepDiario(DiaryWorkspace *workspace)
 
     btnTrova = makeButton("btnTrova", "Trova", {706, 82, 130, 36});
 
-    DialogParts::gradientBox(pan, "shpLista", {14, 138, 834, 308});
-    makeList(pan, {24, 148, 814, 288});
+    // Under the search field: what a search that found nothing looked for.
+    lblNessuna = new QLabel(pan);
+    lblNessuna->setObjectName("lblNessuna");
+    lblNessuna->setGeometry(80, 130, 768, 22);
+    lblNessuna->setFont(Look::font("Verdana", 10, true));
+    lblNessuna->setStyleSheet("color: crimson;");
+
+    DialogParts::gradientBox(pan, "shpLista", {14, 154, 834, 292});
+    makeList(pan, {24, 164, 814, 272});
 
     auto *lblRigo03 =
         new QLabel("Fare doppio clic su una voce in elenco per richiamare la scheda", pan);
@@ -85,6 +92,7 @@ void TfrmRiepDiario::showEvent(QShowEvent *event) {
 void TfrmRiepDiario::FormShow() {
     previousSearch_.clear();
     txtTrova->clear();
+    lblNessuna->clear();
     fillList();
     txtTrova->setFocus();
 }
@@ -112,7 +120,13 @@ void TfrmRiepDiario::btnTrovaClick() {
     const QString key = SummaryList::foldKey(txtTrova->text());
     const int found =
         key == previousSearch_ ? entries.find(key, selected, false) : entries.find(key, 0, true);
-    if (found >= 0)
+    // The first entry selected above only because none was is no match.
+    if (found >= 0) {
         selectRow(found);
+        lblNessuna->clear();
+    } else {
+        lblNessuna->setText(
+            QString::fromUtf8("Nessuna scheda trovata per «%1»").arg(txtTrova->text()));
+    }
     previousSearch_ = key;
 }

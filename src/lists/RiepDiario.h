@@ -2,6 +2,7 @@
 
 #include "lists/RecordListWindow.h"
 
+class QLabel;
 class QLineEdit;
 
 // The search window: every card of the open diary as one summary entry, a
@@ -27,4 +28,5 @@ private:
 
     QLineEdit *txtTrova;
     QPushButton *btnTrova;
+    QLabel *lblNessuna;
 };

@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "Version.h"
+#include "ui/ProgramLook.h"
 #include "ui/SafeConnect.h"
 
 #include <QIcon>
@@ -20,6 +21,7 @@ NutrevoApplication::NutrevoApplication(int &argc, char **argv) : QApplication(ar
     // desktop match the windows with the menu entry.
     setWindowIcon(QIcon(QStringLiteral(":/icons/nutrevo.svg")));
     setDesktopFileName(QStringLiteral("nutrevo"));
+    ProgramLook::apply();
 }
 
 // The last guard only: handlers are connected through Safe::connect, so a

@@ -15,6 +15,8 @@ QWidget *makeCentredPanel(QWidget *window, const QSize &size, const QString &nam
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(window);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The area itself is no stop of the tab order; the fields in it are.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setAlignment(Qt::AlignCenter);
     scroll->setAutoFillBackground(false);

@@ -26,6 +26,9 @@ public:
     virtual TScheda cardFromFields() const = 0;
     // Shows a card with its 1-based position in the diary.
     virtual void showCard(const TScheda &card, qint64 position) = 0;
+    // Before the card on screen is replaced: asks, over the asker, whether to
+    // save its changes. False when the user stays on it.
+    virtual bool mayLeaveCard(QWidget *asker) = 0;
 
 protected:
     ~DiaryWorkspace() = default;

@@ -23,9 +23,12 @@ public:
     };
     // Focus out with its reason, for rules that depend on it.
     using Leave = std::function<void(QFocusEvent *)>;
+    // True for a key the window's own shortcut takes before the field (a line
+    // edit would keep Ctrl+Home and Ctrl+End for itself).
+    using WindowKey = std::function<bool(const QKeyEvent *)>;
 
-    static void attach(QWidget *field, Handlers h, Leave leave = {}) {
-        new FieldEvents(field, std::move(h), std::move(leave));
+    static void attach(QWidget *field, Handlers h, Leave leave = {}, WindowKey windowKey = {}) {
+        new FieldEvents(field, std::move(h), std::move(leave), std::move(windowKey));
     }
     static void onKeyDown(QWidget *field, std::function<bool(QKeyEvent *)> keyDown) {
         attach(field, {std::move(keyDown), {}, {}, {}});
@@ -42,13 +45,16 @@ protected:
     }
 
 private:
-    FieldEvents(QWidget *field, Handlers h, Leave leave)
-        : QObject(field), h_(std::move(h)), leave_(std::move(leave)) {
+    FieldEvents(QWidget *field, Handlers h, Leave leave, WindowKey windowKey)
+        : QObject(field), h_(std::move(h)), leave_(std::move(leave)),
+          windowKey_(std::move(windowKey)) {
         field->installEventFilter(this);
     }
 
     bool route(QEvent *e) {
         switch (e->type()) {
+        case QEvent::ShortcutOverride:
+            return windowKey_ && windowKey_(static_cast<QKeyEvent *>(e));
         case QEvent::KeyPress:
             return h_.keyDown && h_.keyDown(static_cast<QKeyEvent *>(e));
         case QEvent::KeyRelease:
@@ -73,4 +79,5 @@ private:
 
     Handlers h_;
     Leave leave_;
+    WindowKey windowKey_;
 };

@@ -38,8 +38,14 @@ Msg::Answer showBox(QWidget *parent, Msg::Kind kind, const QString &text) {
     case Msg::Kind::Plain:
         buttons = B::Ok;
         break;
+    case Msg::Kind::Question:
+        icon = QMessageBox::Question;
+        buttons = B::Yes | B::No | B::Cancel;
+        break;
     }
     QMessageBox box(icon, QStringLiteral("Nutrevo"), text, buttons, parent);
+    if (kind == Msg::Kind::Question)
+        box.setEscapeButton(B::Cancel);
     switch (box.exec()) {
     case B::Yes:
         return Msg::Answer::Yes;

@@ -10,11 +10,11 @@ class QPrinter;
 // Every message box, print dialog and hand-over to the desktop goes through
 // here, so tests can answer them and see what the user would have seen.
 namespace Msg {
-enum class Kind { Warning, Information, Error, Confirmation, Plain };
+enum class Kind { Warning, Information, Error, Confirmation, Plain, Question };
 enum class Answer { Ok, Cancel, Yes, No };
 
 // Warning, information and error show OK and Annulla; confirmation Sì and No;
-// plain OK alone.
+// plain OK alone; question Sì, No and Annulla.
 Answer show(QWidget *parent, Kind kind, const QString &text);
 
 inline void warning(QWidget *p, const QString &t) { show(p, Kind::Warning, t); }
@@ -25,6 +25,8 @@ inline void plain(QWidget *p, const QString &t) { show(p, Kind::Plain, t); }
 inline bool confirm(QWidget *p, const QString &t) {
     return show(p, Kind::Confirmation, t) == Answer::Yes;
 }
+// Sì, No or Annulla (Cancel); closing the box counts as Annulla.
+inline Answer ask(QWidget *p, const QString &t) { return show(p, Kind::Question, t); }
 } // namespace Msg
 
 namespace MessageFunnel {

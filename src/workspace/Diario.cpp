@@ -6,6 +6,7 @@
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
 #include "lists/StampaScheda.h"
+#include "storage/CardRemoval.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "trend/Andamento.h"
@@ -17,18 +18,25 @@
 #include "ui/Shapes.h"
 #include "workspace/Calcoli.h"
 #include "workspace/Calendario.h"
+#include "workspace/CardDates.h"
 #include "workspace/DatiPersonali.h"
 #include "workspace/FieldRules.h"
 #include "workspace/Imc.h"
 #include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFields.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -43,6 +51,18 @@ const QString kAccessError =
 const QString kNoCards = QStringLiteral("L'archivio non contiene nessuna scheda.");
 
 constexpr int kPanelWidth = 1200;
+
+// A field's name for assistive technology: its label, and for the nutrient
+// columns, which repeat on every meal row, the meal as well ("Colazione,
+// proteine").
+QString accessibleFieldName(int f) {
+    const auto &table = workspaceFields();
+    const auto bare = [](const char *label) { return QString::fromUtf8(label).chopped(1); };
+    if (f < ColProteine || f > CenKcal)
+        return QString::fromUtf8(table[f].label);
+    const int meal = Colazione + (f - ColProteine) % 5;
+    return bare(table[meal].label) + QStringLiteral(", ") + bare(table[f].label).toLower();
+}
 
 const QString kWhiteBox = QStringLiteral("background: white; border-radius: 6px;");
 const QString kRowBox = QStringLiteral("background: rgba(255,255,255,200); border-radius: 8px;");
@@ -65,9 +85,9 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
 
     buildFields(pan);
 
-    auto *shpInfo = styledBox(pan, "shpInfo", {0, 790, kPanelWidth, 40},
-                              "background: #427AA8; border-radius: 6px;");
-    panInfo = new QLabel("Pronto per archiviare una nuova scheda...", shpInfo);
+    shpInfo_ = styledBox(pan, "shpInfo", {0, 790, kPanelWidth, 40},
+                         "background: #427AA8; border-radius: 6px;");
+    panInfo = new QLabel("Pronto per archiviare una nuova scheda...", shpInfo_);
     panInfo->setObjectName("panInfo");
     panInfo->setGeometry(12, 0, kPanelWidth - 24, 40);
     panInfo->setFont(Look::font("Tahoma", 12));
@@ -86,19 +106,68 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     btnFocus->setObjectName("btnFocus");
     btnFocus->setGeometry(0, 0, 0, 0);
     btnFocus->setFlat(true);
+    // Not a stop of the tab order: the program parks the focus here itself.
+    btnFocus->setFocusPolicy(Qt::NoFocus);
     btnFocus->setAccessibleName("Area di parcheggio");
     Safe::connect(btnFocus, &QPushButton::clicked, this, &TfrmDiario::btnFocusClick);
 
     // Owned by the window; applies the field and hint rules to what was built above.
     new FieldRules(this, panInfo);
+
+    for (QWidget *w = pan->parentWidget(); w && !scroll_; w = w->parentWidget())
+        scroll_ = qobject_cast<QScrollArea *>(w);
+    if (scroll_) {
+        QScrollBar *v = scroll_->verticalScrollBar();
+        connect(v, &QScrollBar::valueChanged, this, &TfrmDiario::keepBarsInView);
+        connect(v, &QScrollBar::rangeChanged, this, &TfrmDiario::keepBarsInView);
+        // A field reached by the keyboard comes out from under the bars, also
+        // when a new size of the window changes what scrolls.
+        connect(v, &QScrollBar::rangeChanged, this, [this] { bringIntoView(focusWidget()); });
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget *, QWidget *now) { bringIntoView(now); });
+    }
+}
+
+void TfrmDiario::bringIntoView(QWidget *field) {
+    if (!scroll_ || !field || field->window() != this || bar_->isAncestorOf(field) ||
+        !scroll_->widget()->isAncestorOf(field))
+        return;
+    // Between the bars, with a little room; the area's own ensureWidgetVisible()
+    // looks only at the text cursor.
+    QScrollBar *v = scroll_->verticalScrollBar();
+    const QRect r(field->mapTo(scroll_->widget(), QPoint(0, 0)), field->size());
+    const int top = r.top() - bar_->height() - 8;
+    const int bottom = r.bottom() + shpInfo_->height() + 8;
+    if (top < v->value())
+        v->setValue(top);
+    else if (bottom >= v->value() + scroll_->viewport()->height())
+        v->setValue(bottom - scroll_->viewport()->height() + 1);
+}
+
+void TfrmDiario::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    keepBarsInView();
+}
+
+void TfrmDiario::keepBarsInView() {
+    if (!scroll_)
+        return;
+    QWidget *pan = bar_->parentWidget();
+    // The panel's part in view, in the panel's own coordinates.
+    const QRect seen(pan->mapFrom(scroll_->viewport(), QPoint(0, 0)), scroll_->viewport()->size());
+    const int infoHome = pan->height() - shpInfo_->height();
+    bar_->move(0, qBound(0, seen.top(), infoHome));
+    shpInfo_->move(0, qBound(0, seen.bottom() + 1 - shpInfo_->height(), infoHome));
+    bar_->raise();
+    shpInfo_->raise();
 }
 
 void TfrmDiario::commands(QWidget *parent, CommandPlace place) {
     for (const WorkspaceCommand &c : workspaceCommands()) {
         if (c.place != place)
             continue;
-        auto *p = new ClickablePicture(QString::fromLatin1(c.picture), QString::fromUtf8(c.hint),
-                                       parent, c.words ? QString::fromUtf8(c.words) : QString());
+        auto *p = new ClickablePicture(QString::fromLatin1(c.picture), commandHint(c), parent,
+                                       c.words ? QString::fromUtf8(c.words) : QString());
         p->setObjectName(QString::fromLatin1(c.name));
         p->setGeometry(c.rect);
         Safe::connect(p, &QAbstractButton::clicked, this, c.handler);
@@ -112,17 +181,22 @@ void TfrmDiario::commands(QWidget *parent, CommandPlace place) {
 void TfrmDiario::buildToolBar(QWidget *pan) {
     // Backgrounds first, so every control lies above them.
     styledBox(pan, "shpContainer", pan->rect(), "background: transparent;");
-    styledBox(pan, "shpSfondo01", {0, 0, kPanelWidth, 56}, "background: transparent;");
+    // The tool bar is a strip of its own, so it can stay in view on a small
+    // screen while the fields scroll under it.
+    bar_ = new QWidget(pan);
+    bar_->setObjectName("panBarra");
+    bar_->setGeometry(0, 0, kPanelWidth, 56);
+    styledBox(bar_, "shpSfondo01", {0, 0, kPanelWidth, 56}, "background: transparent;");
     for (int g : toolBarGroups())
-        styledBox(pan, toolBarBoxName(g).toLatin1().constData(), toolBarBox(g), kWhiteBox);
+        styledBox(bar_, toolBarBoxName(g).toLatin1().constData(), toolBarBox(g), kWhiteBox);
 
-    lblPosizione = new QLabel(pan);
+    lblPosizione = new QLabel(bar_);
     lblPosizione->setObjectName("lblPosizione");
     lblPosizione->setGeometry(384, 6, 96, 44);
     lblPosizione->setAlignment(Qt::AlignCenter);
     lblPosizione->setFont(Look::font("Verdana", 14, true));
     lblPosizione->setAccessibleName("Posizione della scheda");
-    commands(pan, CommandPlace::ToolBar);
+    commands(bar_, CommandPlace::ToolBar);
 }
 
 void TfrmDiario::buildFields(QWidget *pan) {
@@ -142,7 +216,7 @@ void TfrmDiario::buildFields(QWidget *pan) {
         label->setGeometry(labelPlace);
         label->setFont(Look::font("Verdana", 10));
         label->setBuddy(edit);
-        edit->setAccessibleName(label->text());
+        edit->setAccessibleName(accessibleFieldName(f));
         fields_[f] = edit;
     };
 
@@ -236,10 +310,42 @@ TScheda TfrmDiario::cardFromFields() const {
 }
 
 void TfrmDiario::showCard(const TScheda &card, qint64 position) {
-    for (int f = 0; f < kFieldCount; ++f)
+    for (int f = 0; f < kFieldCount; ++f) {
         fields_[f]->setText(card[f]);
-    lblPosizione->setText(QString::number(position));
+        // A long text shows its beginning, not its end.
+        fields_[f]->setCursorPosition(0);
+    }
+    setPosition(position, QFileInfo(diaryPath()).size() / Scheda::kSize);
+    baseline_ = cardFromFields().toBytes();
 }
+
+void TfrmDiario::setPosition(qint64 position, qint64 count) {
+    if (position <= 0) {
+        lblPosizione->clear();
+        lblPosizione->setAccessibleName(QStringLiteral("Nuova scheda"));
+        return;
+    }
+    lblPosizione->setText(QString::number(position));
+    lblPosizione->setAccessibleName(
+        QStringLiteral("Scheda %1 di %2").arg(position).arg(qMax(position, count)));
+}
+
+bool TfrmDiario::cardChanged() const { return cardFromFields().toBytes() != baseline_; }
+
+bool TfrmDiario::mayLeaveCard(QWidget *asker) {
+    if (!cardChanged())
+        return true;
+    switch (Msg::ask(asker ? asker : this, QStringLiteral("Salvare le modifiche alla scheda?"))) {
+    case Msg::Answer::Yes:
+        return save();
+    case Msg::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qint64 TfrmDiario::storedCount() const { return QFileInfo(diaryPath()).size() / Scheda::kSize; }
 
 void TfrmDiario::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
@@ -250,6 +356,10 @@ void TfrmDiario::showEvent(QShowEvent *e) {
 }
 
 void TfrmDiario::closeEvent(QCloseEvent *e) {
+    if (!mayLeaveCard()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     // A store that fails is reported, and the user still leaves the workspace.
     try {
@@ -262,8 +372,11 @@ void TfrmDiario::closeEvent(QCloseEvent *e) {
 
 void TfrmDiario::loadSubject() {
     const DatiPersonali::Values v = DatiPersonali::load(Formats::trim(lblFileIni->text()));
-    for (std::size_t i = 0; i < v.size(); ++i)
-        fields_[DatiPersonali::keys()[i].field]->setText(v[i]);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        QLineEdit *edit = fields_[DatiPersonali::keys()[i].field];
+        edit->setText(v[i]);
+        edit->setCursorPosition(0);
+    }
 }
 
 void TfrmDiario::storeSubject() {
@@ -284,13 +397,17 @@ void TfrmDiario::newCard() {
     fields_[TotKcal]->clear();
     fields_[Attivita]->clear();
     fields_[Note]->clear();
-    lblPosizione->clear();
+    setPosition(0, 0);
+    baseline_ = cardFromFields().toBytes();
     fields_[Peso]->setFocus();
     // The weight typed next replaces the "0" instead of following it.
     fields_[Peso]->selectAll();
 }
 
-void TfrmDiario::cmdNuovoClick() { newCard(); }
+void TfrmDiario::cmdNuovoClick() {
+    if (mayLeaveCard())
+        newCard();
+}
 
 void TfrmDiario::accessError() { Msg::error(this, kAccessError); }
 void TfrmDiario::noCards() { Msg::information(this, kNoCards); }
@@ -314,7 +431,10 @@ bool TfrmDiario::loadCard(DiaryFile &file, qint64 k) {
     return true;
 }
 
+// A navigation command asks about changes only when it will load a card.
 void TfrmDiario::cmdPrimoClick() {
+    if (storedCount() > 0 && !mayLeaveCard())
+        return;
     bool empty = false;
     if (withDiary([&](DiaryFile &f) { return (empty = f.count() == 0) || loadCard(f, 0); }) &&
         empty)
@@ -322,6 +442,8 @@ void TfrmDiario::cmdPrimoClick() {
 }
 
 void TfrmDiario::cmdUltimoClick() {
+    if (storedCount() > 0 && !mayLeaveCard())
+        return;
     bool empty = false;
     if (withDiary([&](DiaryFile &f) {
             const qint64 n = f.count();
@@ -332,6 +454,12 @@ void TfrmDiario::cmdUltimoClick() {
 }
 
 void TfrmDiario::cmdAvantiClick() {
+    {
+        const qint64 n = storedCount();
+        const QString p = Formats::trim(lblPosizione->text());
+        if (n > 0 && (p.isEmpty() || p.toLongLong() < n) && !mayLeaveCard())
+            return;
+    }
     bool empty = false;
     const QString pos = Formats::trim(lblPosizione->text());
     if (withDiary([&](DiaryFile &f) {
@@ -353,6 +481,11 @@ void TfrmDiario::cmdIndietroClick() {
     // Card 1 has no previous card, whatever the file holds now.
     if (lblPosizione->text() == QLatin1String("1"))
         return;
+    {
+        const QString p = Formats::trim(lblPosizione->text());
+        if (storedCount() > 0 && (p.isEmpty() || p.toLongLong() > 1) && !mayLeaveCard())
+            return;
+    }
     bool empty = false;
     const QString pos = Formats::trim(lblPosizione->text());
     if (withDiary([&](DiaryFile &f) {
@@ -367,7 +500,9 @@ void TfrmDiario::cmdIndietroClick() {
         noCards();
 }
 
-void TfrmDiario::cmdSalvaClick() {
+void TfrmDiario::cmdSalvaClick() { save(); }
+
+bool TfrmDiario::save() {
     // Leaving the field being edited runs its leave handling first.
     btnFocus->setFocus();
     // Every saved card carries the values computed from its own fields.
@@ -377,28 +512,73 @@ void TfrmDiario::cmdSalvaClick() {
         Msg::warning(this, "Attenzione: per salvare la scheda è necessario indicare il cognome "
                            "e nome.");
         fields_[Paziente]->setFocus();
-        return;
+        return false;
     }
     if (Formats::trim(fields_[Data]->text()).isEmpty()) {
         Msg::warning(this, "Attenzione: per salvare la scheda è necessario indicare la data di "
                            "rilevamento del peso.");
         fields_[Data]->setFocus();
-        return;
+        return false;
     }
     const QString pos = Formats::trim(lblPosizione->text());
     const TScheda card = cardFromFields();
+    if (pos.isEmpty()) {
+        const QString date = Formats::trim(card[Data]);
+        if (CardDates::firstWithDate(diaryPath(), date) > 0 &&
+            !Msg::confirm(
+                this, QStringLiteral("Esiste già una scheda del %1. Salvare comunque?").arg(date)))
+            return false;
+    }
     qint64 written = 0;
     if (!withDiary([&](DiaryFile &f) {
             const qint64 k = pos.isEmpty() ? f.count() : pos.toLongLong() - 1;
             written = k + 1;
             return f.write(k, card);
         }))
-        return;
-    lblPosizione->setText(QString::number(written));
+        return false;
+    setPosition(written, storedCount());
+    baseline_ = card.toBytes();
     Msg::information(this, pos.isEmpty()
                                ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
                                : QStringLiteral("Le modifiche apportate alla scheda corrente sono "
                                                 "state salvate in archivio."));
+    return true;
+}
+
+void TfrmDiario::cmdEliminaClick() {
+    const QString pos = Formats::trim(lblPosizione->text());
+    if (pos.isEmpty()) {
+        Msg::information(this, QString::fromUtf8("La scheda corrente non è in archivio: non c'è "
+                                                 "nessuna scheda da eliminare."));
+        return;
+    }
+    const qint64 p = pos.toLongLong();
+    // The card as loaded, not as edited since: its date names it, and the
+    // stored card must still be this one.
+    const TScheda loaded = TScheda::fromBytes(baseline_.constData());
+    if (!Msg::confirm(this, QString::fromUtf8("Eliminare dall'archivio la scheda del %1?\n\n"
+                                              "La scheda non potrà essere recuperata.")
+                                .arg(loaded[Data])))
+        return;
+    switch (CardRemoval::removeCard(diaryPath(), p - 1, &loaded)) {
+    case CardRemoval::Result::Removed:
+        break;
+    case CardRemoval::Result::Changed:
+        Msg::warning(this, QString::fromUtf8("Attenzione: la scheda in archivio non è più quella "
+                                             "mostrata, perché è stata modificata nel frattempo. "
+                                             "La scheda non è stata eliminata."));
+        return;
+    case CardRemoval::Result::Failed:
+        accessError();
+        return;
+    }
+    // The card that took its place, else the one before, else a new card.
+    const qint64 n = storedCount();
+    if (n == 0) {
+        newCard();
+        return;
+    }
+    withDiary([&](DiaryFile &f) { return loadCard(f, qMin(p, n) - 1); });
 }
 
 void TfrmDiario::cmdEsciClick() { close(); }
@@ -465,30 +645,13 @@ void TfrmDiario::cmdExcelClick() {
 }
 
 void TfrmDiario::cmdAndamentoClick() {
-    TrendSource source{diaryPath(), diaryName(), cardOnScreenChanged(), [this](qint64 k) {
-                           withDiary([&](DiaryFile &f) { return loadCard(f, k - 1); });
+    // A card called back from the chart leaves the one on screen as the search does.
+    TrendSource source{diaryPath(), diaryName(), cardChanged(), [this](qint64 k) {
+                           if (mayLeaveCard())
+                               withDiary([&](DiaryFile &f) { return loadCard(f, k - 1); });
                        }};
     TfrmAndamento frm(std::move(source), this);
     frm.exec();
-}
-
-bool TfrmDiario::cardOnScreenChanged() {
-    const QString pos = Formats::trim(lblPosizione->text());
-    const TScheda shown = cardFromFields();
-    if (pos.isEmpty()) {
-        for (int f : {int(Peso), int(ColKcal), int(SpuKcal), int(PraKcal), int(MerKcal),
-                      int(CenKcal), int(TotKcal)}) {
-            const QString t = Formats::trim(shown[f]);
-            if (!t.isEmpty() && t != QLatin1String("0"))
-                return true;
-        }
-        return false;
-    }
-    // Compared in stored form: what saving it now would write.
-    DiaryFile file;
-    TScheda stored;
-    return !file.open(diaryPath()) || !file.read(pos.toLongLong() - 1, stored) ||
-           stored.toBytes() != shown.toBytes();
 }
 
 void TfrmDiario::cmdIMCClick() {

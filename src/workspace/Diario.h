@@ -13,6 +13,7 @@ enum class CommandPlace;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 // The workspace: one day card of the open diary at a time in 37 fields, card
 // navigation, saving, and the commands that open the other windows.
@@ -39,12 +40,19 @@ public:
     void showCard(const TScheda &card, qint64 position) override;
 
     void newCard();
+    // True when the fields differ from the card as stored, or for a new card
+    // from its fresh state.
+    bool cardChanged() const;
+    // Before the card shown is left: with changes, asks whether to save them.
+    // False when the user stays on the card (Annulla, or a save that failed).
+    bool mayLeaveCard(QWidget *asker = nullptr) override;
     void cmdNuovoClick();
     void cmdPrimoClick();
     void cmdIndietroClick();
     void cmdAvantiClick();
     void cmdUltimoClick();
     void cmdSalvaClick();
+    void cmdEliminaClick();
     void cmdEsciClick();
     void cmdTrovaClick();
     void cmdStampaSchedaClick();
@@ -72,9 +80,15 @@ protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void buildToolBar(QWidget *pan);
+    // On a screen smaller than the panel the tool bar and the hint line stay
+    // at the top and foot of what is in view; only the fields scroll.
+    void keepBarsInView();
+    // Scrolls a field of the panel into view between the two bars.
+    void bringIntoView(QWidget *field);
     void buildFields(QWidget *pan);
     // The commands of the command table that sit in the place.
     void commands(QWidget *parent, CommandPlace place);
@@ -82,19 +96,27 @@ private:
     // access error. Returns false on failure.
     bool withDiary(const std::function<bool(DiaryFile &)> &step);
     bool loadCard(DiaryFile &file, qint64 k);
+    // Save's checks, writing and message; true when the card was stored.
+    bool save();
+    // lblPosizione and what it tells assistive technology.
+    void setPosition(qint64 position, qint64 count);
+    // Whole cards in the diary, from its size, without opening it.
+    qint64 storedCount() const;
     void accessError();
     void noCards();
     void loadSubject();
-    // The card on screen differs from what the diary holds for it (a new card:
-    // a weight or kilocalories typed), so a chart of the file leaves it out.
-    bool cardOnScreenChanged();
     void storeSubject();
 
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};
+    // The card as stored (or as prepared, for a new card), in stored form.
+    QByteArray baseline_;
     QLabel *lblFile;
     QLabel *lblFileIni;
     QLabel *lblNome;
     QLabel *lblPosizione;
     QLabel *panInfo;
     QPushButton *btnFocus;
+    QWidget *bar_ = nullptr;
+    QWidget *shpInfo_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
 };

@@ -4,22 +4,18 @@
 #include "ui/ClickablePicture.h"
 #include "ui/FieldEvents.h"
 #include "ui/Look.h"
+#include "ui/NumberValidator.h"
 #include "workspace/Diario.h"
 #include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFields.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace {
-
-// Keys that edit or move inside the text and always work.
-bool isEditingKey(int key) {
-    return key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left ||
-           key == Qt::Key_Right;
-}
 
 // A modifier pressed alone types nothing; in the measurement date it must not
 // open the calendar, or Shift+Tab could never leave the field.
@@ -39,7 +35,13 @@ bool isModifierOnly(int key) {
     }
 }
 
-bool isDigit(const QString &t) { return t.size() == 1 && t[0] >= u'0' && t[0] <= u'9'; }
+bool isNumber(FieldGroup g) { return g == FieldGroup::Number || g == FieldGroup::Weight; }
+
+// Keys that edit or move inside the sex field and always work.
+bool isEditingKey(int key) {
+    return key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left ||
+           key == Qt::Key_Right;
+}
 
 bool isDigitOrLetter(const QString &t) {
     if (t.size() != 1)
@@ -74,9 +76,16 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
     const auto &table = workspaceFields();
     for (int f = 0; f < Scheda::kFieldCount; ++f) {
         QLineEdit *edit = field(f);
-        FieldEvents::attach(edit, {[this, f](QKeyEvent *k) { return keyDown(f, k); }, {}, {}, {}},
-                            [this, f](QFocusEvent *e) { leave(f, e); });
+        FieldEvents::attach(
+            edit, {[this, f](QKeyEvent *k) { return keyDown(f, k); }, {}, {}, {}},
+            [this, f](QFocusEvent *e) { leave(f, e); },
+            [this](const QKeyEvent *k) {
+                return shortcuts_.contains(QKeySequence(k->keyCombination()));
+            });
         edit->setStyleSheet(highlightStyle(table[f].group == FieldGroup::Result));
+        if (isNumber(table[f].group))
+            NumberValidator::attach(edit, Scheda::fields()[f].width,
+                                    table[f].group == FieldGroup::Weight ? 2 : 0);
         if (table[f].group == FieldGroup::Sex)
             connect(edit, &QLineEdit::textEdited, this, [edit] {
                 const int cursor = edit->cursorPosition();
@@ -89,7 +98,9 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
         auto *cmd = window->findChild<ClickablePicture *>(QString::fromLatin1(c.name));
         if (!cmd)
             continue;
-        const QString hint = QString::fromUtf8(c.hint);
+        if (c.shortcut)
+            shortcuts_.append(QKeySequence(QString::fromLatin1(c.shortcut)));
+        const QString hint = commandHint(c);
         connect(cmd, &ClickablePicture::hovered, panInfo,
                 [panInfo, hint] { panInfo->setText(hint); });
         // The box behind a command would otherwise see the same move and empty
@@ -136,7 +147,10 @@ bool FieldRules::keyDown(int f, QKeyEvent *k) {
     }
     switch (rule.group) {
     case FieldGroup::Number:
-        return !(isEditingKey(key) || isDigit(k->text()));
+    case FieldGroup::Weight:
+        // The validator refuses what breaks the number; every editing, moving,
+        // selecting and clipboard key works as in any field.
+        return false;
     case FieldGroup::Sex:
         return !(isEditingKey(key) || isDigitOrLetter(k->text()));
     case FieldGroup::MeasureDate:
@@ -160,6 +174,6 @@ void FieldRules::leave(int f, QFocusEvent *e) {
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
         return;
     QLineEdit *edit = field(f);
-    if (workspaceFields()[f].group == FieldGroup::Number && Formats::trim(edit->text()).isEmpty())
+    if (isNumber(workspaceFields()[f].group) && Formats::trim(edit->text()).isEmpty())
         edit->setText(QStringLiteral("0"));
 }

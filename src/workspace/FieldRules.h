@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 
 class QFocusEvent;
@@ -30,4 +32,5 @@ private:
 
     TfrmDiario *window_;
     QLabel *panInfo_;
+    QList<QKeySequence> shortcuts_;
 };

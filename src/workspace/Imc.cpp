@@ -5,6 +5,7 @@
 #include "ui/FieldEvents.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/NumberValidator.h"
 #include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
@@ -98,10 +99,11 @@ TfrmImc::TfrmImc(QWidget *owner)
     txtPeso->setAccessibleName(lblCampo01->text());
     txtStatura->setAccessibleName(lblCampo02->text());
     txtImc->setAccessibleName("I.M.C.");
-    for (QLineEdit *e : {txtPeso, txtStatura}) {
-        e->setMaxLength(kInputLength);
+    // The weight keeps its decimals; the height is whole centimetres.
+    NumberValidator::attach(txtPeso, kInputLength, 2);
+    NumberValidator::attach(txtStatura, kInputLength);
+    for (QLineEdit *e : {txtPeso, txtStatura})
         FieldEvents::onKeyDown(e, [this, e](QKeyEvent *k) { return fieldKeyDown(e, k); });
-    }
 
     QWidget *order[] = {txtPeso, txtStatura, btnDonna, btnUomo, txtImc, btnAnnulla, btnChiudi};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
@@ -173,11 +175,8 @@ bool TfrmImc::fieldKeyDown(QLineEdit *watched, const QKeyEvent *k) {
         (watched == txtPeso ? txtStatura : txtImc)->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left ||
-        key == Qt::Key_Right)
-        return false;
-    const QString t = k->text();
-    return !(t.size() == 1 && t[0] >= u'0' && t[0] <= u'9');
+    // The fields' validators refuse what is not a number.
+    return false;
 }
 
 void TfrmImc::showEvent(QShowEvent *e) {

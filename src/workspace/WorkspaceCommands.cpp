@@ -2,6 +2,8 @@
 
 #include "workspace/Diario.h"
 
+#include <QKeySequence>
+
 namespace {
 using P = CommandPlace;
 using W = TfrmDiario;
@@ -13,31 +15,34 @@ const WorkspaceCommand kCommands[] = {
     {"cmdEsci", ":/icons/chiudi.svg", P::ToolBar, 1, {6, 6, 44, 44}, &W::cmdEsciClick,
         "Esci da questa schermata."},
     {"cmdGuida", ":/icons/guida.svg", P::ToolBar, 1, {54, 6, 44, 44}, &W::cmdGuidaClick,
-        "Visualizza la guida."},
+        "Visualizza la guida.", nullptr, "F1"},
     {"cmdNuovo", ":/icons/nuovo.svg", P::ToolBar, 2, {122, 6, 44, 44}, &W::cmdNuovoClick,
-        "Prepara la schermata per l'inserimento di una nuova scheda."},
+        "Prepara la schermata per l'inserimento di una nuova scheda.", nullptr, "Ctrl+N"},
     {"cmdSalva", ":/icons/salva.svg", P::ToolBar, 2, {170, 6, 44, 44}, &W::cmdSalvaClick,
-        "Salva la scheda corrente."},
+        "Salva la scheda corrente.", nullptr, "Ctrl+S"},
     {"cmdTrova", ":/icons/trova.svg", P::ToolBar, 2, {218, 6, 44, 44}, &W::cmdTrovaClick,
-        "Trova schede in archivio."},
+        "Trova schede in archivio.", nullptr, "Ctrl+F"},
     {"cmdPrimo", ":/icons/primo.svg", P::ToolBar, 3, {288, 6, 44, 44}, &W::cmdPrimoClick,
-        "Visualizza la prima scheda in archivio."},
+        "Visualizza la prima scheda in archivio.", nullptr, "Ctrl+Home"},
     {"cmdIndietro", ":/icons/indietro.svg", P::ToolBar, 3, {336, 6, 44, 44}, &W::cmdIndietroClick,
-        "Visualizza la scheda precedente in archivio."},
+        "Visualizza la scheda precedente in archivio.", nullptr, "PgUp"},
     {"cmdAvanti", ":/icons/avanti.svg", P::ToolBar, 3, {484, 6, 44, 44}, &W::cmdAvantiClick,
-        "Visualizza la scheda successiva in archivio."},
+        "Visualizza la scheda successiva in archivio.", nullptr, "PgDown"},
     {"cmdUltimo", ":/icons/ultimo.svg", P::ToolBar, 3, {532, 6, 44, 44}, &W::cmdUltimoClick,
-        "Visualizza l'ultima scheda in archivio."},
-    {"cmdStampaScheda", ":/icons/stampa.svg", P::ToolBar, 4, {600, 6, 170, 44}, &W::cmdStampaSchedaClick,
-        "Stampa la scheda corrente.", "Stampa scheda"},
-    {"cmdStampaDiario", ":/icons/stampa.svg", P::ToolBar, 5, {794, 6, 170, 44}, &W::cmdStampaDiarioClick,
+        "Visualizza l'ultima scheda in archivio.", nullptr, "Ctrl+End"},
+    {"cmdStampaScheda", ":/icons/stampa.svg", P::ToolBar, 4, {600, 6, 140, 44}, &W::cmdStampaSchedaClick,
+        "Stampa la scheda corrente.", "Stampa scheda", "Ctrl+P"},
+    {"cmdStampaDiario", ":/icons/stampa.svg", P::ToolBar, 5, {764, 6, 140, 44}, &W::cmdStampaDiarioClick,
         "Stampa il diario alimentare.", "Stampa diario"},
-    {"cmdIMC", ":/icons/imc.svg", P::ToolBar, 6, {988, 6, 44, 44}, &W::cmdIMCClick,
+    {"cmdIMC", ":/icons/imc.svg", P::ToolBar, 6, {928, 6, 44, 44}, &W::cmdIMCClick,
         "Calcola l'Indice di Massa Corporea (I.M.C.)."},
-    {"cmdExcel", ":/icons/excel.svg", P::ToolBar, 7, {1056, 6, 44, 44}, &W::cmdExcelClick,
+    {"cmdExcel", ":/icons/excel.svg", P::ToolBar, 7, {996, 6, 44, 44}, &W::cmdExcelClick,
         "Esporta l'archivio in un file di Excel."},
-    {"cmdAndamento", ":/icons/andamento.svg", P::ToolBar, 8, {1124, 6, 44, 44}, &W::cmdAndamentoClick,
-        "Mostra l'andamento del peso e delle calorie (Ctrl+G).", nullptr, "Ctrl+G"},
+    // Ctrl+Shift+Canc: Canc and Ctrl+Canc already edit the field being typed in.
+    {"cmdElimina", ":/icons/elimina.svg", P::ToolBar, 8, {1064, 6, 44, 44}, &W::cmdEliminaClick,
+        "Elimina la scheda corrente dall'archivio.", nullptr, "Ctrl+Shift+Del"},
+    {"cmdAndamento", ":/icons/andamento.svg", P::ToolBar, 9, {1132, 6, 44, 44}, &W::cmdAndamentoClick,
+        "Mostra l'andamento del peso e delle calorie.", nullptr, "Ctrl+G"},
     {"impDataNasc", ":/icons/calendario.svg", P::SubjectRow, 0, {624, 28, 34, 34}, &W::impDataNascClick,
         "Importa una data dal calendario."},
     {"btnCalcolaDiff", ":/icons/calcola.svg", P::WeightRow, 0, {860, 28, 150, 40}, &W::btnCalcolaDiffClick,
@@ -53,6 +58,15 @@ constexpr int kToolBarHeight = 56;
 } // namespace
 
 std::span<const WorkspaceCommand> workspaceCommands() { return kCommands; }
+
+QString commandHint(const WorkspaceCommand &c) {
+    const QString hint = QString::fromUtf8(c.hint);
+    if (!c.shortcut)
+        return hint;
+    // In the user's words: "PgGiù", "Canc" with the Italian translations.
+    return QStringLiteral("%1 (%2)").arg(
+        hint, QKeySequence(QString::fromLatin1(c.shortcut)).toString(QKeySequence::NativeText));
+}
 
 QList<int> toolBarGroups() {
     QList<int> groups;

@@ -30,6 +30,9 @@ struct WorkspaceCommand {
 // In creation order, which is also the keyboard order within each place.
 std::span<const WorkspaceCommand> workspaceCommands();
 
+// The hint shown for a command: its text, then its shortcut in brackets.
+QString commandHint(const WorkspaceCommand &c);
+
 // The box drawn around the tool bar commands of a group, and its name.
 QRect toolBarBox(int group);
 QString toolBarBoxName(int group);

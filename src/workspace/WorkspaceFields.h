@@ -12,6 +12,7 @@
 // What a field takes from the keyboard.
 enum class FieldGroup {
     Number,      // digits only; "0" when left empty
+    Weight,      // a Number that also takes one "," and two decimals
     Sex,         // one letter or digit, upper case
     MeasureDate, // read-only; keys empty it or open the calendar
     Result,      // read-only, computed; never highlighted yellow

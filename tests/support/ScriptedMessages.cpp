@@ -7,7 +7,8 @@ ScriptedMessages::ScriptedMessages() {
         boxes_.append({kind, text});
         if (!answers_.isEmpty())
             return answers_.takeFirst();
-        return kind == Msg::Kind::Confirmation ? Msg::Answer::Yes : Msg::Answer::Ok;
+        return kind == Msg::Kind::Confirmation || kind == Msg::Kind::Question ? Msg::Answer::Yes
+                                                                              : Msg::Answer::Ok;
     });
 }
 
@@ -24,6 +25,7 @@ QList<ScriptedMessages::Box> ScriptedMessages::take() {
 }
 
 char *toString(const ScriptedMessages::Box &b) {
-    static const char *kinds[] = {"warning", "information", "error", "confirmation", "plain"};
+    static const char *kinds[] = {"warning",      "information", "error",
+                                  "confirmation", "plain",       "question"};
     return QTest::toString(QString("%1: %2").arg(kinds[int(b.kind)], b.text));
 }

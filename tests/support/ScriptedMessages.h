@@ -18,7 +18,8 @@ public:
     ScriptedMessages();
     ~ScriptedMessages();
 
-    // Answers to give, in order; when none is queued: OK, or Sì for a question.
+    // Answers to give, in order; when none is queued: OK, or Sì for a
+    // confirmation or a question.
     void answer(Msg::Answer a) { answers_.append(a); }
     // The boxes shown since the last take().
     QList<Box> take();

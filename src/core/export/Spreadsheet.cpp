@@ -41,7 +41,10 @@ constexpr const char *kHeader[] = {
     "<table x:str>",
     "<tr>",
 };
-constexpr QByteArrayView kCellOpen = "<td style=\"text-align: left;\">";
+// Every cell is text: the table's x:str says so to Excel, the cell's text
+// number format ("@", sdnum) to LibreOffice, which ignores x:str and would turn
+// the telephone 0612345678 into the number 612345678.
+constexpr QByteArrayView kCellOpen = "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">";
 constexpr QByteArrayView kCellClose = "</td>";
 constexpr qsizetype kFlushAt = 1 << 20;
 

@@ -57,6 +57,18 @@ QStringList diaryParagraphs() {
             "con la ricerca oppure con le frecce per la scheda precedente, successiva, prima e "
             "ultima, apportare le modifiche e premere \"Salva\"."),
         QStringLiteral(
+            "Prima di mostrare un'altra scheda, di prepararne una nuova o di chiudere la "
+            "schermata, se la scheda mostrata contiene modifiche non salvate il programma "
+            "chiede se salvarle: Sì le salva, No le abbandona, Annulla resta sulla scheda. Il "
+            "peso rilevato e il peso obiettivo accettano due decimali dopo la virgola, ad "
+            "esempio 82,5."),
+        QStringLiteral(
+            "Il comando \"Elimina scheda\", con l'icona del cestino, toglie dal diario la "
+            "scheda mostrata dopo averne chiesto conferma; la scheda eliminata non può essere "
+            "recuperata. Tasti rapidi: Ctrl+S salva, Ctrl+N nuova scheda, PgSu e PgGiù scheda "
+            "precedente e successiva, Ctrl+Inizio e Ctrl+Fine prima e ultima scheda, Ctrl+F "
+            "trova, Ctrl+P stampa la scheda, F1 guida, Ctrl+Maiusc+Canc elimina la scheda."),
+        QStringLiteral(
             "Appositi pulsanti permettono di stampare la singola scheda giornaliera oppure "
             "l'elenco riepilogativo dei dati di tutte le schede del diario."),
         QStringLiteral(
