@@ -1,4 +1,6 @@
 #include "app/AppWindows.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SafeIo.h"
 #include "ui/Application.h"
 
 #include <QWidget>
@@ -8,6 +10,7 @@ int main(int argc, char *argv[]) {
     // machine the folder is carried to.
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     NutrevoApplication app(argc, argv);
+    SafeIo::startUp(ProgramFolder::path());
     QWidget *first = App::createWindows();
     App::show(first);
     const int rc = app.exec();

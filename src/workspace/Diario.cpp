@@ -245,11 +245,19 @@ void TfrmDiario::showCard(const TScheda &card, qint64 position) {
     for (int f = 0; f < kFieldCount; ++f)
         fields_[f]->setText(card[f]);
     lblPosizione->setText(QString::number(position));
+    loaded_ = card.toBytes();
 }
 
 void TfrmDiario::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!e->spontaneous()) {
+        qint64 recovered = 0;
+        {
+            DiaryFile f; // puts back what an interrupted save left half done
+            f.open(diaryPath(), DiaryFile::Mode::Read);
+            recovered = f.recovered();
+        }
+        reportRecovered(recovered);
         loadSubject();
         newCard();
     }
@@ -267,7 +275,11 @@ void TfrmDiario::closeEvent(QCloseEvent *e) {
 }
 
 void TfrmDiario::loadSubject() {
-    const DatiPersonali::Values v = DatiPersonali::load(Formats::trim(lblFileIni->text()));
+    QString problem;
+    const DatiPersonali::Values v =
+        DatiPersonali::load(Formats::trim(lblFileIni->text()), &problem);
+    if (!problem.isEmpty())
+        Msg::error(this, problem);
     for (std::size_t i = 0; i < v.size(); ++i)
         fields_[DatiPersonali::keys()[i].field]->setText(v[i]);
 }
@@ -291,6 +303,7 @@ void TfrmDiario::newCard() {
     fields_[Attivita]->clear();
     fields_[Note]->clear();
     lblPosizione->clear();
+    loaded_.clear();
     fields_[Peso]->setFocus();
     // The weight typed next replaces the "0" instead of following it.
     fields_[Peso]->selectAll();
@@ -303,13 +316,29 @@ void TfrmDiario::noCards() { Msg::information(this, kNoCards); }
 
 bool TfrmDiario::withDiary(const std::function<bool(DiaryFile &)> &step) {
     bool ok;
+    SafeIo::Problem why = SafeIo::Problem::None;
+    qint64 recovered = 0;
     {
         DiaryFile file;
-        ok = file.open(diaryPath()) && step(file);
+        ok = file.open(diaryPath(), DiaryFile::Mode::Read) && step(file);
+        why = file.problem();
+        recovered = file.recovered();
     } // closed before any message
-    if (!ok)
+    reportRecovered(recovered);
+    if (!ok && why != SafeIo::Problem::None && why != SafeIo::Problem::Io)
+        Msg::error(this, SafeIo::message(why, diaryPath()));
+    else if (!ok)
         accessError();
     return ok;
+}
+
+void TfrmDiario::reportRecovered(qint64 card) {
+    if (card > 0)
+        Msg::information(this, QStringLiteral("Un salvataggio del diario \"%1\" era stato "
+                                              "interrotto: la scheda %2 è stata ripristinata "
+                                              "com'era prima di quel salvataggio.")
+                                   .arg(diaryPath())
+                                   .arg(card));
 }
 
 bool TfrmDiario::loadCard(DiaryFile &file, qint64 k) {
@@ -393,13 +422,40 @@ void TfrmDiario::cmdSalvaClick() {
     }
     const QString pos = Formats::trim(lblPosizione->text());
     const TScheda card = cardFromFields();
-    qint64 written = 0;
-    if (!withDiary([&](DiaryFile &f) {
-            const qint64 k = pos.isEmpty() ? f.count() : pos.toLongLong() - 1;
-            written = k + 1;
-            return f.write(k, card);
-        }))
+    // Counting, checking and writing happen under the diary's lock, in the core.
+    DiaryFile::Result r =
+        DiaryFile::save(diaryPath(), pos.isEmpty() ? -1 : pos.toLongLong() - 1, card, loaded_);
+    reportRecovered(r.recovered);
+    if (r.outcome == DiaryFile::Outcome::Changed && r.stored.isEmpty()) {
+        if (!Msg::confirm(this, QStringLiteral("La scheda %1 non è più in archivio: un'altra "
+                                               "postazione l'ha eliminata. Salvare la scheda "
+                                               "corrente come nuova scheda?")
+                                    .arg(r.position)))
+            return;
+        r = DiaryFile::save(diaryPath(), -1, card);
+    } else if (r.outcome == DiaryFile::Outcome::Changed) {
+        if (Msg::confirm(this, QStringLiteral("La scheda %1 è stata modificata da un'altra "
+                                              "postazione dopo che è stata aperta.\n\n"
+                                              "Sovrascriverla con la scheda corrente?")
+                                   .arg(r.position))) {
+            r = DiaryFile::save(diaryPath(), r.position - 1, card);
+        } else {
+            if (Msg::confirm(this, QStringLiteral("Mostrare la scheda archiviata? Le modifiche "
+                                                  "non salvate andranno perse.")))
+                showCard(TScheda::fromBytes(r.stored.constData()), r.position);
+            return;
+        }
+    }
+    if (r.outcome == DiaryFile::Outcome::Locked) {
+        Msg::error(this, SafeIo::message(SafeIo::Problem::Locked, diaryPath()));
         return;
+    }
+    if (r.outcome != DiaryFile::Outcome::Saved) {
+        accessError();
+        return;
+    }
+    loaded_ = card.toBytes();
+    const qint64 written = r.position;
     lblPosizione->setText(QString::number(written));
     Msg::information(this, pos.isEmpty()
                                ? QStringLiteral("La scheda corrente è stata inserita in archivio.")

@@ -77,6 +77,8 @@ private:
     void noCards();
     void loadSubject();
     void storeSubject();
+    // Says which card a journal left by an interrupted save put back.
+    void reportRecovered(qint64 card);
 
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};
     QLabel *lblFile;
@@ -85,4 +87,6 @@ private:
     QLabel *lblPosizione;
     QLabel *panInfo;
     QPushButton *btnFocus;
+    // The stored bytes of the card shown, to notice another workstation's change.
+    QByteArray loaded_;
 };

@@ -1,9 +1,10 @@
 #include "export/Spreadsheet.h"
 
 #include "export/ExportGrid.h"
+#include "storage/SafeIo.h"
 #include "storage/Win1252.h"
 
-#include <QFile>
+#include <QIODevice>
 
 namespace {
 constexpr const char *kHeader[] = {
@@ -60,7 +61,11 @@ void appendText(QByteArray &out, QByteArrayView text) {
             entity = "&amp;";
             break;
         default:
-            continue;
+            // The file is one line: a stored line feed or other control
+            // character would break it.
+            if (quint8(text[i]) >= 32 && text[i] != 127)
+                continue;
+            entity = " ";
         }
         out.append(text.sliced(from, i - from)).append(entity);
         from = i + 1;
@@ -84,15 +89,12 @@ QByteArray headerPart() {
 }
 } // namespace
 
-bool Spreadsheet::write(const QString &path, const ExportGrid &grid) {
-    QFile file(path);
-    // Our own large buffer: one system call per megabyte, no second copy.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return false;
+bool Spreadsheet::write(QIODevice &out, const ExportGrid &grid) {
     QByteArray buf = headerPart();
     buf.reserve(kFlushAt + 64 * 1024);
+    // Our own large buffer: one system call per megabyte, no second copy.
     auto flush = [&] {
-        const bool ok = file.write(buf) == buf.size();
+        const bool ok = out.write(buf) == buf.size();
         buf.resize(0);
         return ok;
     };
@@ -110,8 +112,13 @@ bool Spreadsheet::write(const QString &path, const ExportGrid &grid) {
             return false;
     }
     buf.append("</table></body></html>");
-    if (!flush())
-        return false;
-    file.close();
-    return file.error() == QFileDevice::NoError;
+    return flush();
+}
+
+bool Spreadsheet::write(const QString &path, const ExportGrid &grid, QString *problem) {
+    const SafeIo::Problem why =
+        SafeIo::replace(path, [&](QIODevice &out) { return write(out, grid); });
+    if (problem && (why == SafeIo::Problem::Link || why == SafeIo::Problem::NotRegular))
+        *problem = SafeIo::message(why, path);
+    return why == SafeIo::Problem::None;
 }
