@@ -241,11 +241,11 @@ TScheda TfrmDiario::cardFromFields() const {
     return card;
 }
 
-void TfrmDiario::showCard(const TScheda &card, qint64 position) {
+void TfrmDiario::showCard(const TScheda &card, qint64 position, const QByteArray &stored) {
     for (int f = 0; f < kFieldCount; ++f)
         fields_[f]->setText(card[f]);
     lblPosizione->setText(QString::number(position));
-    loaded_ = card.toBytes();
+    loaded_ = stored;
 }
 
 void TfrmDiario::showEvent(QShowEvent *e) {
@@ -342,10 +342,10 @@ void TfrmDiario::reportRecovered(qint64 card) {
 }
 
 bool TfrmDiario::loadCard(DiaryFile &file, qint64 k) {
-    TScheda card;
-    if (!file.read(k, card))
+    QByteArray raw;
+    if (!file.readRaw(k, raw))
         return false;
-    showCard(card, k + 1);
+    showCard(TScheda::fromBytes(raw.constData()), k + 1, raw);
     return true;
 }
 
@@ -442,7 +442,7 @@ void TfrmDiario::cmdSalvaClick() {
         } else {
             if (Msg::confirm(this, QStringLiteral("Mostrare la scheda archiviata? Le modifiche "
                                                   "non salvate andranno perse.")))
-                showCard(TScheda::fromBytes(r.stored.constData()), r.position);
+                showCard(TScheda::fromBytes(r.stored.constData()), r.position, r.stored);
             return;
         }
     }

@@ -30,9 +30,10 @@ public:
     QString position() const;
 
     // The 37 fields as a card, and a card written into them with its 1-based
-    // position (the search list calls a card back this way).
+    // position (the search list calls a card back this way). `stored` is the
+    // record as read, so a save notices when another workstation changed it.
     TScheda cardFromFields() const;
-    void showCard(const TScheda &card, qint64 position);
+    void showCard(const TScheda &card, qint64 position, const QByteArray &stored = {});
 
     void newCard();
     void cmdNuovoClick();

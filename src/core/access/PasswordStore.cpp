@@ -5,7 +5,6 @@
 #include "storage/IniFile.h"
 #include "storage/ProgramFolder.h"
 
-
 #include <algorithm>
 
 namespace {

@@ -70,7 +70,8 @@ bool parseJournal(const QByteArray &text, qint64 *k, QByteArray *old) {
 }
 
 bool sameFile(int fd, const QString &path) {
-    struct stat a{}, b{};
+    struct stat a {
+    }, b{};
     return ::fstat(fd, &a) == 0 && ::lstat(QFile::encodeName(path).constData(), &b) == 0 &&
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -156,7 +157,7 @@ bool DiaryFile::recover() {
 void DiaryFile::close() { fd_.reset(); }
 
 qint64 DiaryFile::count() const {
-    struct stat st{};
+    struct stat st {};
     return fd_.valid() && ::fstat(fd_.get(), &st) == 0 ? st.st_size / Scheda::kSize : 0;
 }
 
@@ -182,8 +183,7 @@ bool DiaryFile::write(qint64 k, const TScheda &card) {
     const QByteArray raw = card.toBytes();
     const qint64 at = k * Scheda::kSize;
     if (k == n) // an append changes no confirmed card: a torn tail is never counted
-        return pwriteAll(fd_.get(), raw.constData(), raw.size(), at) &&
-               ::fdatasync(fd_.get()) == 0;
+        return pwriteAll(fd_.get(), raw.constData(), raw.size(), at) && ::fdatasync(fd_.get()) == 0;
 
     QByteArray old;
     if (!readRaw(k, old))
@@ -250,9 +250,8 @@ bool stillLoaded(DiaryFile &f, qint64 k, const QByteArray &loaded, DiaryFile::Re
     // Compared as the program reads them, so blanks or bytes after a field's
     // text that another program left there are no change.
     QByteArray stored;
-    if (f.readRaw(k, stored) &&
-        TScheda::fromBytes(stored.constData()).toBytes() ==
-            TScheda::fromBytes(loaded.constData()).toBytes())
+    if (f.readRaw(k, stored) && TScheda::fromBytes(stored.constData()).toBytes() ==
+                                    TScheda::fromBytes(loaded.constData()).toBytes())
         return true;
     r.outcome = DiaryFile::Outcome::Changed;
     r.stored = stored; // empty when the card is gone
@@ -288,7 +287,7 @@ DiaryFile::Result DiaryFile::removeCard(const QString &path, qint64 k, const QBy
     }
     if (!stillLoaded(f, k, loaded, r))
         return r;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(f.fd_.get(), &st) != 0) {
         r.outcome = Outcome::Failed;
         return r;

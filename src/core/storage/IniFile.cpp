@@ -19,9 +19,12 @@ bool isSectionLine(const QString &line, QString *name = nullptr) {
 IniFile::IniFile(const QString &path) : path_(path) {
     QByteArray raw;
     problem_ = SafeIo::readCapped(path, SafeIo::kSmallFileCap, raw);
-    if (problem_ != SafeIo::Problem::None)
-        return;
-    const QString text = Win1252::decode(raw);
+    if (problem_ == SafeIo::Problem::None)
+        *this = IniFile(path, raw);
+}
+
+IniFile::IniFile(const QString &path, const QByteArray &content) : path_(path) {
+    const QString text = Win1252::decode(content);
     lines_ = text.split('\n');
     for (QString &l : lines_)
         if (l.endsWith('\r'))
@@ -94,6 +97,7 @@ bool IniFile::writeTo(QIODevice &out) const {
 bool IniFile::save() const {
     // A folder that takes no new file but holds a writable one still lets the
     // user save, in place; everywhere else the replace is all or nothing.
-    return SafeIo::replace(path_, [this](QIODevice &out) { return writeTo(out); }, true) ==
+    return SafeIo::replace(
+               path_, [this](QIODevice &out) { return writeTo(out); }, true) ==
            SafeIo::Problem::None;
 }

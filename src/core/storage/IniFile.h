@@ -17,6 +17,8 @@ public:
     // Reads the file; a missing or unreadable file is an empty one, and
     // problem() says why. Only a regular file of at most 1 MB is read.
     explicit IniFile(const QString &path);
+    // The same from bytes already read.
+    IniFile(const QString &path, const QByteArray &content);
     SafeIo::Problem problem() const { return problem_; }
 
     QString value(const QString &section, const QString &key,

@@ -20,6 +20,33 @@ int &timeoutMs() {
     return ms;
 }
 
+qint64 &writeLimit() {
+    static qint64 bytes = -1;
+    return bytes;
+}
+
+// Passes writes on to another device up to the write limit.
+class LimitedDevice : public QIODevice {
+public:
+    LimitedDevice(QIODevice &inner, qint64 limit) : inner_(inner), room_(limit) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override {
+        if (room_ <= 0)
+            return -1;
+        const qint64 n = inner_.write(data, qMin(len, room_));
+        room_ -= qMax<qint64>(n, 0);
+        return n;
+    }
+
+private:
+    QIODevice &inner_;
+    qint64 room_;
+};
+
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
 SafeIo::Problem problemOf(int err) {
@@ -41,7 +68,14 @@ bool writeThrough(int fd, const std::function<bool(QIODevice &)> &write) {
     QFile out;
     if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         return false;
-    const bool ok = write(out) && out.error() == QFileDevice::NoError;
+    bool ok;
+    if (writeLimit() >= 0) {
+        LimitedDevice limited(out, writeLimit());
+        ok = write(limited);
+    } else {
+        ok = write(out);
+    }
+    ok = ok && out.error() == QFileDevice::NoError;
     out.close();
     return ok;
 }
@@ -69,7 +103,7 @@ SafeIo::Fd SafeIo::openRegular(const QString &path, int flags, Problem *why) {
         *why = problemOf(errno);
         return {};
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         *why = Problem::Io;
         return {};
@@ -92,7 +126,7 @@ SafeIo::Problem SafeIo::readCapped(const QString &path, qint64 maxBytes, QByteAr
     const Fd fd = openRegular(path, O_RDONLY, &why);
     if (!fd.valid())
         return why;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
         return Problem::Io;
     if (st.st_size > maxBytes)
@@ -122,7 +156,7 @@ SafeIo::Problem SafeIo::readCapped(const QString &path, qint64 maxBytes, QByteAr
 SafeIo::Problem SafeIo::replace(const QString &path, const std::function<bool(QIODevice &)> &write,
                                 bool inPlace) {
     const QByteArray target = native(path);
-    struct stat old{};
+    struct stat old {};
     const bool exists = ::lstat(target.constData(), &old) == 0;
     if (exists && S_ISLNK(old.st_mode))
         return Problem::Link;
@@ -171,7 +205,7 @@ SafeIo::Problem SafeIo::replace(const QString &path, const std::function<bool(QI
 }
 
 bool SafeIo::lock(int fd, bool exclusive) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
     fl.l_whence = SEEK_SET; // whole file: start 0, length 0
     const QDateTime until = QDateTime::currentDateTimeUtc().addMSecs(timeoutMs());
@@ -187,11 +221,13 @@ bool SafeIo::lock(int fd, bool exclusive) {
 }
 
 void SafeIo::unlock(int fd) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
     ::fcntl(fd, F_OFD_SETLK, &fl);
 }
+
+void SafeIo::setWriteLimit(qint64 bytes) { writeLimit() = bytes; }
 
 void SafeIo::setLockTimeout(int milliseconds) { timeoutMs() = milliseconds; }
 int SafeIo::lockTimeout() { return timeoutMs(); }
@@ -221,11 +257,11 @@ int SafeIo::removeStrayTemps(const QString &folder, int minAgeSeconds) {
         const Fd fd = openRegular(p, O_RDWR, &why);
         if (!fd.valid())
             continue; // a link or anything else is not ours to remove
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd.get(), &st) != 0 ||
             QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC) > before)
             continue;
-        struct flock fl{};
+        struct flock fl {};
         fl.l_type = F_WRLCK;
         fl.l_whence = SEEK_SET;
         if (::fcntl(fd.get(), F_OFD_SETLK, &fl) != 0)

@@ -62,6 +62,10 @@ inline constexpr qint64 kSmallFileCap = 1 << 20;
 Problem replace(const QString &path, const std::function<bool(QIODevice &)> &write,
                 bool inPlace = false);
 
+// For tests of the windows: every whole-file rewrite takes at most `bytes`
+// bytes and then fails, as on a full disk; a negative value lifts the limit.
+void setWriteLimit(qint64 bytes);
+
 // Exclusive (or shared) lock over the whole file, retried until the lock
 // timeout. Open-file-description locks: two opens in one process exclude each
 // other too, and closing one descriptor never drops another's lock.

@@ -41,7 +41,11 @@ const std::array<DatiPersonali::Key, 6> &DatiPersonali::keys() { return kKeys; }
 
 DatiPersonali::Values DatiPersonali::load(const QString &path, QString *problem) {
     const IniFile ini(path);
-    if (problem && ini.problem() != SafeIo::Problem::Missing)
+    // Only what is refused on purpose is told here; a file that cannot be
+    // read at all is reported when it is stored.
+    if (problem &&
+        (ini.problem() == SafeIo::Problem::Link || ini.problem() == SafeIo::Problem::NotRegular ||
+         ini.problem() == SafeIo::Problem::TooLarge))
         *problem = SafeIo::message(ini.problem(), path);
     Values out;
     for (std::size_t i = 0; i < kKeys.size(); ++i)
