@@ -12,6 +12,7 @@ packages=(
   xdg-utils                        # xdg-open: files and links to the desktop
   fonts-liberation fonts-dejavu-core # Arial, Courier New, Verdana and Tahoma look-alikes
   poppler-utils                    # pdftotext in report tests
+  clang-14 libclang-rt-14-dev      # libFuzzer for the readers' fuzz targets (tests/fuzz)
 )
 missing=()
 for p in "${packages[@]}"; do

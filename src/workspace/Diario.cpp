@@ -7,6 +7,7 @@
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
 #include "lists/StampaScheda.h"
+#include "storage/Backups.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "ui/CentredPanel.h"
@@ -23,10 +24,12 @@
 #include "workspace/WorkspaceHints.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 
 #include <exception>
 #include <memory>
@@ -258,6 +261,7 @@ void TfrmDiario::showEvent(QShowEvent *e) {
             recovered = f.recovered();
         }
         reportRecovered(recovered);
+        backUp();
         loadSubject();
         newCard();
     }
@@ -330,6 +334,20 @@ bool TfrmDiario::withDiary(const std::function<bool(DiaryFile &)> &step) {
     else if (!ok)
         accessError();
     return ok;
+}
+
+void TfrmDiario::backUp() {
+    const QFileInfo fi(diaryPath());
+    if (fi.suffix() != QLatin1String("dia"))
+        return;
+    const QString problem =
+        Backups::daily(fi.absolutePath() + u'/', fi.completeBaseName(), QDate::currentDate());
+    // Told once a run: a backup never stands in the way of the work.
+    static QSet<QString> told;
+    if (!problem.isEmpty() && !told.contains(diaryPath())) {
+        told.insert(diaryPath());
+        Msg::warning(this, problem);
+    }
 }
 
 void TfrmDiario::reportRecovered(qint64 card) {

@@ -80,6 +80,8 @@ private:
     void storeSubject();
     // Says which card a journal left by an interrupted save put back.
     void reportRecovered(qint64 card);
+    // Today's copy of the diary and its subject file, once a day.
+    void backUp();
 
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};
     QLabel *lblFile;
