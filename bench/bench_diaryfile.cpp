@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -17,7 +19,14 @@ TScheda sampleCard() {
 }
 
 QString diaryOf(qint64 cards) {
-    return benchDiary(QString("d%1.dia").arg(cards), cards, [](qint64) { return sampleCard(); });
+    const QString path =
+        benchDiary(QString("d%1.dia").arg(cards), cards, [](qint64) { return sampleCard(); });
+    // On disk before timing: the first synced save must not pay for writing
+    // the whole freshly made diary.
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        ::fsync(f.handle());
+    return path;
 }
 
 void BM_First(benchmark::State &st) {
