@@ -14,9 +14,12 @@ using SafeIo::Problem;
 namespace {
 constexpr QByteArrayView kJournalMagic = "NUTREVO-JOURNAL 1\r\n";
 
-bool preadAll(int fd, char *buf, qint64 size, qint64 at) {
+// Positioned reads and writes go on until every byte is through, as a short
+// transfer is allowed to stop early.
+template <typename Buf, typename Op>
+bool transferAll(Op op, int fd, Buf *buf, qint64 size, qint64 at) {
     while (size > 0) {
-        const ssize_t n = ::pread(fd, buf, size_t(size), off_t(at));
+        const ssize_t n = op(fd, buf, size_t(size), off_t(at));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -28,18 +31,12 @@ bool preadAll(int fd, char *buf, qint64 size, qint64 at) {
     return true;
 }
 
+bool preadAll(int fd, char *buf, qint64 size, qint64 at) {
+    return transferAll(::pread, fd, buf, size, at);
+}
+
 bool pwriteAll(int fd, const char *buf, qint64 size, qint64 at) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, buf, size_t(size), off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buf += n;
-        size -= n;
-        at += n;
-    }
-    return true;
+    return transferAll(::pwrite, fd, buf, size, at);
 }
 
 QByteArray journalText(qint64 k, const QByteArray &old) {
