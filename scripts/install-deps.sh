@@ -6,6 +6,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools  # Qt 6 Widgets, PrintSupport, Test
   qt6-svg-dev libqt6svg6           # SVG pictures
   qt6-translations-l10n            # Italian standard dialogs (qtbase_it.qm)
+  qt6-charts-dev libqt6charts6     # the trend window's charts
+  libqt6opengl6-dev                # needed by Qt Charts' CMake files
   libgl-dev                        # needed by Qt's CMake files
   libbenchmark-dev                 # bench/
   xvfb xauth x11-utils             # the smoke test's X server and window check
@@ -13,6 +15,11 @@ packages=(
   fonts-liberation fonts-dejavu-core # Arial, Courier New, Verdana and Tahoma look-alikes
   poppler-utils                    # pdftotext in report tests
   clang-14 libclang-rt-14-dev      # libFuzzer for the readers' fuzz targets (tests/fuzz)
+  dpkg-dev                         # dpkg-shlibdeps: the Debian package's dependencies
+  lintian desktop-file-utils       # the package test checks the package and its menu entry
+  xdotool                          # the package test logs in to the unpacked program
+  patchelf                         # the portable folder's $ORIGIN run paths
+  unzip                            # reads the food data archive at build time
 )
 missing=()
 for p in "${packages[@]}"; do

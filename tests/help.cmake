@@ -5,4 +5,4 @@ nutrevo_gui_test(tst_guida)
 nutrevo_core_test(tst_manual)
 add_dependencies(tst_manual manual)
 target_compile_definitions(tst_manual PRIVATE
-  NUTREVO_MANUAL_PDF="${NUTREVO_MANUAL_PDF}")
+  NUTREVO_MANUAL_PDF="${NUTREVO_MANUAL_PDF}" NUTREVO_MANUAL_HTML="${NUTREVO_MANUAL_HTML}")

@@ -5,8 +5,8 @@
 #include "app/AppWindows.h"
 #include "storage/ProgramFolder.h"
 #include "workspace/Diario.h"
+#include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFields.h"
-#include "workspace/WorkspaceHints.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -355,7 +355,7 @@ void TestCampi::highlightFollowsFocus() {
 void TestCampi::commandHints() {
     auto *panInfo = d_->findChild<QLabel *>("panInfo");
     QCOMPARE(panInfo->text(), QString("Pronto per archiviare una nuova scheda..."));
-    for (const CommandHint &h : ::commandHints()) {
+    for (const WorkspaceCommand &h : workspaceCommands()) {
         auto *cmd = d_->findChild<QAbstractButton *>(h.name);
         QVERIFY2(cmd, h.name);
         QTest::mouseMove(cmd, cmd->rect().center());
@@ -390,9 +390,9 @@ void TestCampi::backgroundEmptiesHint() {
     for (QWidget *p = d_->findChild<QWidget *>("panContainer")->parentWidget(); p != d_;
          p = p->parentWidget())
         background << p;
-    for (const char *name : backgroundControls()) {
+    for (const QString &name : backgroundControls()) {
         auto *w = d_->findChild<QWidget *>(name);
-        QVERIFY2(w, name);
+        QVERIFY2(w, qPrintable(name));
         background << w;
     }
     int step = 0;

@@ -2,9 +2,7 @@
 
 #include "access/AccessLook.h"
 #include "access/Crypt.h"
-#include "access/Password.h"
 #include "access/PasswordStore.h"
-#include "app/AppWindows.h"
 #include "storage/Formats.h"
 #include "ui/FieldEvents.h"
 #include "ui/MessageFunnel.h"
@@ -137,9 +135,5 @@ void TfrmCambiaPassword::cmdEsciClick() { close(); }
 
 void TfrmCambiaPassword::closeEvent(QCloseEvent *e) {
     e->accept();
-    TfrmPassword *login = App::windows().frmPassword;
-    login->passwordField()->clear();
-    login->memory()->clear();
-    App::handOver(this, login);
-    login->passwordField()->setFocus();
+    emit backToLogin();
 }

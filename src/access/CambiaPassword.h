@@ -19,6 +19,10 @@ public:
     void cmdOKClick();
     void cmdEsciClick();
 
+signals:
+    // Every closing returns to the login window.
+    void backToLogin();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

@@ -3,8 +3,6 @@
 #include "access/AccessLook.h"
 #include "access/CambiaPassword.h"
 #include "access/PasswordStore.h"
-#include "app/AppWindows.h"
-#include "app/Avvio.h"
 #include "storage/Formats.h"
 #include "ui/FieldEvents.h"
 #include "ui/MessageFunnel.h"
@@ -82,7 +80,7 @@ void TfrmPassword::cmdOKClick() {
         if (!typed.isEmpty() && typed == stored) {
             // Not needed again in this run: keep no copy of it.
             txtPassword->clear();
-            App::handOver(this, App::windows().frmAvvio);
+            emit loggedIn();
             return;
         }
         Msg::plain(this, kWrong);
@@ -95,15 +93,13 @@ void TfrmPassword::cmdOKClick() {
 
 void TfrmPassword::cmdEsciClick() {
     hide();
-    App::terminate();
+    emit quitAsked();
 }
 
-void TfrmPassword::btnCambiaPasswordClick() {
-    App::handOver(this, App::windows().frmCambiaPassword);
-}
+void TfrmPassword::btnCambiaPasswordClick() { emit changePasswordAsked(); }
 
 void TfrmPassword::closeEvent(QCloseEvent *e) {
     // The main window has no close box; closing it some other way ends the program.
     e->accept();
-    App::terminate();
+    emit quitAsked();
 }

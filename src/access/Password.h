@@ -28,6 +28,13 @@ public:
     QLineEdit *passwordField() const { return txtPassword; }
     QLabel *memory() const { return lblMemory; }
 
+signals:
+    // The password was right: the start window comes next.
+    void loggedIn();
+    void changePasswordAsked();
+    // The user leaves the program.
+    void quitAsked();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

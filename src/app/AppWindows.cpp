@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
@@ -16,6 +18,37 @@ namespace {
 std::function<void()> &terminateHandler() {
     static std::function<void()> h;
     return h;
+}
+// The windows only say what happened; which window follows is decided here.
+void connectWindows(const AppWindows &w) {
+    const auto to = [](QWidget *from, QWidget *next) {
+        return [from, next] { App::handOver(from, next); };
+    };
+    QObject::connect(w.frmPassword, &TfrmPassword::loggedIn, w.frmPassword,
+                     to(w.frmPassword, w.frmAvvio));
+    QObject::connect(w.frmPassword, &TfrmPassword::changePasswordAsked, w.frmPassword,
+                     to(w.frmPassword, w.frmCambiaPassword));
+    QObject::connect(w.frmPassword, &TfrmPassword::quitAsked, w.frmPassword, &App::terminate);
+    TfrmPassword *login = w.frmPassword;
+    QObject::connect(w.frmCambiaPassword, &TfrmCambiaPassword::backToLogin, login,
+                     [login, from = w.frmCambiaPassword] {
+                         login->passwordField()->clear();
+                         login->memory()->clear();
+                         App::handOver(from, login);
+                         login->passwordField()->setFocus();
+                     });
+    QObject::connect(w.frmCreaArchivio, &TfrmCreaArchivio::backToStart, w.frmCreaArchivio,
+                     to(w.frmCreaArchivio, w.frmAvvio));
+    QObject::connect(w.frmApriArchivio, &TfrmApriArchivio::backToStart, w.frmApriArchivio,
+                     to(w.frmApriArchivio, w.frmAvvio));
+    QObject::connect(w.frmApriArchivio, &TfrmApriArchivio::diaryChosen, w.frmDiario,
+                     [from = w.frmApriArchivio, diario = w.frmDiario](
+                         const QString &path, const QString &name, const QString &ini) {
+                         diario->setDiary(path, name, ini);
+                         App::handOver(from, diario);
+                     });
+    QObject::connect(w.frmDiario, &TfrmDiario::backToStart, w.frmDiario,
+                     to(w.frmDiario, w.frmAvvio));
 }
 } // namespace
 
@@ -32,6 +65,7 @@ QWidget *App::createWindows() {
     w.frmCreaArchivio = new TfrmCreaArchivio;
     w.frmApriArchivio = new TfrmApriArchivio;
     w.frmDiario = new TfrmDiario;
+    connectWindows(w);
     return w.frmPassword;
 }
 

@@ -8,6 +8,7 @@
 #include "help/Info.h"
 #include "help/OpenURL.h"
 #include "help/Splash.h"
+#include "storage/ProgramFolder.h"
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
@@ -42,7 +43,7 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent) {
     pal.setColor(QPalette::Window, Look::kMediumBlue);
     setPalette(pal);
 
-    QWidget *pan = makeCentredPanel(this, QSize(900, 620));
+    QWidget *pan = makeCentredPanel(this, QSize(900, 672));
     auto *sfondo = new QWidget(pan);
     sfondo->setObjectName("shpSfondo");
     sfondo->setGeometry(0, 0, 900, 620);
@@ -90,6 +91,17 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent) {
     sito->setFont(Look::font("Verdana", 11));
     sito->setWordsColor(Look::kDarkBlue);
     connect(sito, &QAbstractButton::clicked, this, &TfrmAvvio::imgSitoClick);
+
+    // The hint line: where the diaries are kept, which is not beside the program
+    // when its folder cannot be written.
+    auto *panInfo = new QLabel(ProgramFolder::whereDiaries(ProgramFolder::current()), pan);
+    panInfo->setObjectName("panInfo");
+    panInfo->setGeometry(0, 628, 900, 44);
+    panInfo->setAlignment(Qt::AlignCenter);
+    panInfo->setWordWrap(true);
+    panInfo->setFont(Look::font("Tahoma", 12));
+    panInfo->setStyleSheet("color: white;");
+    panInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 void TfrmAvvio::imgCreaClick() { App::handOver(this, App::windows().frmCreaArchivio); }

@@ -1,7 +1,5 @@
 #include "diaries/ApriArchivio.h"
 
-#include "app/AppWindows.h"
-#include "app/Avvio.h"
 #include "diaries/DiaryFiles.h"
 #include "diaries/DiaryList.h"
 #include "help/Guida.h"
@@ -12,7 +10,6 @@
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
-#include "workspace/Diario.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -218,15 +215,13 @@ void TfrmApriArchivio::closeEvent(QCloseEvent *e) {
     // The window only hides; the hand-off below decides what is shown next.
     e->accept();
     const QString mode = Formats::trim(lblMemory->text());
-    AppWindows &w = App::windows();
     if (mode == kAvvio) {
-        App::handOver(this, w.frmAvvio);
+        emit backToStart();
     } else if (mode == kPassword && lstFiles->currentItem()) {
         const QString t = lstFiles->currentItem()->text();
         lblFile->setText(ProgramFolder::path() + Formats::trim(t));
         const QString name = t.left(t.size() - 4);
-        w.frmDiario->setDiary(Formats::trim(lblFile->text()), name,
-                              ProgramFolder::path() + name + ".ini");
-        App::handOver(this, w.frmDiario);
+        emit diaryChosen(Formats::trim(lblFile->text()), name,
+                         ProgramFolder::path() + name + ".ini");
     }
 }

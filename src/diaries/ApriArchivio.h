@@ -21,6 +21,12 @@ public:
     // Lists the diaries again (run by every showing).
     void listDiaries();
 
+signals:
+    void backToStart();
+    // A diary was chosen for the workspace: its file, its name (the file name
+    // without ".dia") and its subject data file.
+    void diaryChosen(const QString &diaryPath, const QString &name, const QString &iniPath);
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

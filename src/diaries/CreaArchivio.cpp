@@ -1,7 +1,5 @@
 #include "diaries/CreaArchivio.h"
 
-#include "app/AppWindows.h"
-#include "app/Avvio.h"
 #include "diaries/DiaryFiles.h"
 #include "help/Guida.h"
 #include "storage/Formats.h"
@@ -123,7 +121,7 @@ void TfrmCreaArchivio::showEvent(QShowEvent *e) {
 
 void TfrmCreaArchivio::closeEvent(QCloseEvent *e) {
     e->accept();
-    App::handOver(this, App::windows().frmAvvio);
+    emit backToStart();
 }
 
 void TfrmCreaArchivio::btnAnnullaClick() { close(); }

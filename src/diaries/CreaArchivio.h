@@ -22,6 +22,9 @@ public:
     void txtFileEnter();
     void txtFileExit();
 
+signals:
+    void backToStart();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

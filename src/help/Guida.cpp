@@ -99,7 +99,7 @@ void TfrmGuida::btnChiudiClick() { accept(); }
 void TfrmGuida::lnkWebClick() {
     // The manual is handed over as it is: a missing file or no viewer is the
     // desktop's business, and the window stays as it was.
-    TMisc::Open(QLatin1Char('"') + ProgramFolder::file(QStringLiteral("Guida.pdf")) +
+    TMisc::Open(QLatin1Char('"') + ProgramFolder::installPath() + QStringLiteral("Guida.pdf") +
                 QLatin1Char('"'));
 }
 

@@ -1,6 +1,7 @@
 #include "help/Info.h"
 
 #include "Settings.h"
+#include "Version.h"
 #include "help/OpenURL.h"
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
@@ -45,6 +46,14 @@ TfrmInfo::TfrmInfo(QWidget *parent)
         "quotidiani.</p>"
         "<p style='font-family:Verdana; font-size:11pt; color:#333'>Per informazioni, "
         "suggerimenti o segnalazioni scrivere a:</p>");
+
+    auto *lblVersione =
+        new QLabel(QStringLiteral("Versione ") + QString::fromLatin1(Version::kText), shpSfondo);
+    lblVersione->setObjectName("lblVersione");
+    lblVersione->setGeometry(16, 400, shpSfondo->width() - 32, 30);
+    lblVersione->setAlignment(Qt::AlignCenter);
+    lblVersione->setFont(Look::font("Verdana", 11));
+    lblVersione->setStyleSheet("color: #333; border: none;");
 
     auto *btnChiudi = new QPushButton("Chiudi", pan);
     btnChiudi->setObjectName("btnChiudi");

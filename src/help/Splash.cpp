@@ -45,7 +45,9 @@ TfrmSplash::TfrmSplash(QWidget *parent)
         "<p style='font-size:44pt'>&nbsp;</p>"
         "<p style='font-family:Verdana; font-size:10pt; color:#333'><b>Riconoscimenti</b><br>"
         "Icone: Tabler Icons (tabler.io/icons), © 2020-2026 Paweł Kuna, licenza MIT.<br>"
-        "Realizzato con le librerie Qt 6 (The Qt Company), licenza LGPL 3.</p>"));
+        "Realizzato con le librerie Qt 6 (The Qt Company), licenza LGPL 3.<br>"
+        "Tabella degli alimenti: USDA National Nutrient Database for Standard Reference, "
+        "release 24 (U.S. Department of Agriculture), di pubblico dominio.</p>"));
 
     // The five meals of a day card along the picture.
     const char *meals[] = {"colazione", "spuntino", "pranzo", "merenda", "cena"};

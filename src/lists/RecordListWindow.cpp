@@ -7,7 +7,7 @@
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "ui/CentredPanel.h"
-#include "workspace/Diario.h"
+#include "ui/DiaryWorkspace.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -23,9 +23,9 @@ constexpr double kLineUnits = 12.822;
 constexpr double kBandExtraUnits = 10;
 } // namespace
 
-RecordListWindow::RecordListWindow(TfrmDiario *workspace, const QString &caption,
+RecordListWindow::RecordListWindow(DiaryWorkspace *workspace, const QString &caption,
                                    const QSize &client)
-    : QDialog(workspace), workspace_(workspace), model_(new SummaryModel(this)),
+    : QDialog(workspace->ownerWidget()), workspace_(workspace), model_(new SummaryModel(this)),
       frxReport_(QStringLiteral(":/reports/riepilogo.json")) {
     setWindowTitle(caption);
     // A fixed-size dialog with no title-bar buttons.

@@ -7,7 +7,7 @@
 class QListView;
 class QPushButton;
 class SummaryModel;
-class TfrmDiario;
+class DiaryWorkspace;
 
 // What the search window and the diary print window share: the list of
 // summary entries read from the workspace's diary when shown, the double
@@ -26,7 +26,7 @@ public:
     void done(int result) override;
 
 protected:
-    RecordListWindow(TfrmDiario *workspace, const QString &caption, const QSize &client);
+    RecordListWindow(DiaryWorkspace *workspace, const QString &caption, const QSize &client);
 
     // Fills the list from the diary in file order, with nothing selected.
     void fillList();
@@ -42,7 +42,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
-    TfrmDiario *workspace_;
+    DiaryWorkspace *workspace_;
     QWidget *panContainer;
     QListView *lstRecords = nullptr;
     QPushButton *btnStampa = nullptr;

@@ -15,7 +15,7 @@
 
 QString TfrmRiepDiario::previousSearch_;
 
-TfrmRiepDiario::TfrmRiepDiario(TfrmDiario *workspace)
+TfrmRiepDiario::TfrmRiepDiario(DiaryWorkspace *workspace)
     : RecordListWindow(workspace, QStringLiteral(" Trova schede in archivio"), QSize(862, 560)) {
     setObjectName("frmRiepDiario");
     QWidget *pan = container();

@@ -10,7 +10,7 @@ class QLineEdit;
 class TfrmRiepDiario : public RecordListWindow {
     Q_OBJECT
 public:
-    explicit TfrmRiepDiario(TfrmDiario *workspace);
+    explicit TfrmRiepDiario(DiaryWorkspace *workspace);
 
     void btnTrovaClick();
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-TfrmStampaDiario::TfrmStampaDiario(TfrmDiario *workspace)
+TfrmStampaDiario::TfrmStampaDiario(DiaryWorkspace *workspace)
     : RecordListWindow(workspace, QStringLiteral(" Stampa diario alimentare"), QSize(980, 640)) {
     setObjectName("frmStampaDiario");
     QWidget *pan = container();

@@ -7,7 +7,7 @@
 class TfrmStampaDiario : public RecordListWindow {
     Q_OBJECT
 public:
-    explicit TfrmStampaDiario(TfrmDiario *workspace);
+    explicit TfrmStampaDiario(DiaryWorkspace *workspace);
 
 protected:
     void showEvent(QShowEvent *event) override;

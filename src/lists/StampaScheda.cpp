@@ -4,9 +4,9 @@
 #include "lists/ReportPrint.h"
 #include "storage/Formats.h"
 #include "ui/CentredPanel.h"
+#include "ui/DiaryWorkspace.h"
 #include "ui/Look.h"
 #include "ui/Shapes.h"
-#include "workspace/Diario.h"
 #include "workspace/WorkspaceFields.h"
 
 #include <QKeyEvent>
@@ -34,8 +34,8 @@ QString printed(int field, const QString &value) {
 }
 } // namespace
 
-TfrmStampaScheda::TfrmStampaScheda(TfrmDiario *workspace)
-    : QDialog(workspace), workspace_(workspace),
+TfrmStampaScheda::TfrmStampaScheda(DiaryWorkspace *workspace)
+    : QDialog(workspace->ownerWidget()), workspace_(workspace),
       repScheda_(QStringLiteral(":/reports/scheda.json")) {
     setObjectName("frmStampaScheda");
     setWindowTitle(" Stampa scheda");
@@ -81,7 +81,7 @@ void TfrmStampaScheda::btnStampaClick() {
     const auto &names = workspaceFields();
     for (int f = 0; f < kFieldCount; ++f)
         repScheda_.memo(QString::fromLatin1(names[f].name))
-            .setText(printed(f, Formats::trim(workspace_->field(f)->text())));
+            .setText(printed(f, Formats::trim(workspace_->fieldText(f))));
     repScheda_.prepare();
     printReport(repScheda_, this);
     // Closes whether the print dialog was confirmed or cancelled.

@@ -4,14 +4,14 @@
 
 #include <QDialog>
 
-class TfrmDiario;
+class DiaryWorkspace;
 
 // The card print window: prints the card the workspace shows, unsaved edits
 // included, on its A4 form, then closes.
 class TfrmStampaScheda : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmStampaScheda(TfrmDiario *workspace);
+    explicit TfrmStampaScheda(DiaryWorkspace *workspace);
 
     Report &repScheda() { return repScheda_; }
 
@@ -23,6 +23,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    TfrmDiario *workspace_;
+    DiaryWorkspace *workspace_;
     Report repScheda_;
 };

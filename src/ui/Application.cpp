@@ -1,7 +1,9 @@
 #include "ui/Application.h"
 
+#include "Version.h"
 #include "ui/MessageFunnel.h"
 
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -15,6 +17,11 @@ NutrevoApplication::NutrevoApplication(int &argc, char **argv) : QApplication(ar
                  QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qt);
     setApplicationName(QStringLiteral("Nutrevo"));
+    setApplicationVersion(QString::fromLatin1(Version::kText));
+    // Every window carries the program's icon; the desktop file name lets the
+    // desktop match the windows with the menu entry.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/nutrevo.svg")));
+    setDesktopFileName(QStringLiteral("nutrevo"));
 }
 
 bool NutrevoApplication::notify(QObject *receiver, QEvent *event) {

@@ -1,9 +1,9 @@
 #include "workspace/Calendario.h"
 
 #include "storage/Formats.h"
+#include "ui/DiaryWorkspace.h"
 #include "ui/Look.h"
 #include "ui/Shapes.h"
-#include "workspace/Diario.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -17,8 +17,8 @@ const QColor kSteelBlue{0x46, 0x82, 0xB4};
 const QColor kFrame{0xD6, 0xDC, 0xE1};
 } // namespace
 
-TfrmCalendario::TfrmCalendario(TfrmDiario *workspace)
-    : QDialog(workspace, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+TfrmCalendario::TfrmCalendario(DiaryWorkspace *workspace)
+    : QDialog(workspace->ownerWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       workspace_(workspace) {
     setObjectName("frmCalendario");
     setWindowTitle(" Importazione data");
@@ -62,9 +62,9 @@ void TfrmCalendario::setMemory(const QString &mode) { lblMemory->setText(mode); 
 void TfrmCalendario::btnImportaDataClick() {
     const QString date = Formats::date(calAppuntamenti->selectedDate());
     if (lblMemory->text() == QLatin1String("diari_datanasc"))
-        workspace_->field(Scheda::DataNasc)->setText(date);
+        workspace_->setFieldText(Scheda::DataNasc, date);
     else if (lblMemory->text() == QLatin1String("diario_data"))
-        workspace_->field(Scheda::Data)->setText(date);
+        workspace_->setFieldText(Scheda::Data, date);
     else
         return; // an unknown mode word: the window stays open
     accept();

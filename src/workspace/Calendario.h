@@ -4,14 +4,14 @@
 
 class QCalendarWidget;
 class QLabel;
-class TfrmDiario;
+class DiaryWorkspace;
 
 // Picks a date with the mouse and writes it into the workspace's date of birth
 // or measurement date, as the mode word in lblMemory says.
 class TfrmCalendario : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmCalendario(TfrmDiario *workspace);
+    explicit TfrmCalendario(DiaryWorkspace *workspace);
 
     // "diari_datanasc" fills txtDataNasc, "diario_data" txtData.
     void setMemory(const QString &mode);
@@ -23,7 +23,7 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    TfrmDiario *workspace_;
+    DiaryWorkspace *workspace_;
     QCalendarWidget *calAppuntamenti;
     QLabel *lblMemory;
 };

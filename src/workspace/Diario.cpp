@@ -1,8 +1,7 @@
 #include "workspace/Diario.h"
 
-#include "app/AppWindows.h"
-#include "app/Avvio.h"
 #include "export/ExpDiario.h"
+#include "foods/ComponiPasto.h"
 #include "help/Guida.h"
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
@@ -10,6 +9,7 @@
 #include "storage/Backups.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
+#include "trend/Andamento.h"
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
@@ -20,8 +20,8 @@
 #include "workspace/DatiPersonali.h"
 #include "workspace/FieldRules.h"
 #include "workspace/Imc.h"
+#include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFields.h"
-#include "workspace/WorkspaceHints.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
+#include <QShortcut>
 
 #include <exception>
 #include <memory>
@@ -94,55 +95,36 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     new FieldRules(this, panInfo);
 }
 
-ClickablePicture *TfrmDiario::command(QWidget *parent, const char *name, const QString &svg,
-                                      const QRect &place, void (TfrmDiario::*handler)(),
-                                      const QString &words) {
-    auto *p = new ClickablePicture(svg, commandHint(name), parent, words);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setGeometry(place);
-    if (handler)
-        connect(p, &QAbstractButton::clicked, this, handler);
-    return p;
+void TfrmDiario::commands(QWidget *parent, CommandPlace place) {
+    for (const WorkspaceCommand &c : workspaceCommands()) {
+        if (c.place != place)
+            continue;
+        auto *p = new ClickablePicture(QString::fromLatin1(c.picture), QString::fromUtf8(c.hint),
+                                       parent, c.words ? QString::fromUtf8(c.words) : QString());
+        p->setObjectName(QString::fromLatin1(c.name));
+        p->setGeometry(c.rect);
+        connect(p, &QAbstractButton::clicked, this, c.handler);
+        if (c.shortcut) {
+            auto *key = new QShortcut(QKeySequence(QString::fromLatin1(c.shortcut)), this);
+            connect(key, &QShortcut::activated, this, c.handler);
+        }
+    }
 }
 
 void TfrmDiario::buildToolBar(QWidget *pan) {
     // Backgrounds first, so every control lies above them.
     styledBox(pan, "shpContainer", pan->rect(), "background: transparent;");
     styledBox(pan, "shpSfondo01", {0, 0, kPanelWidth, 56}, "background: transparent;");
+    for (int g : toolBarGroups())
+        styledBox(pan, toolBarBoxName(g).toLatin1().constData(), toolBarBox(g), kWhiteBox);
 
-    styledBox(pan, "shpPulsanti01", {0, 0, 104, 56}, kWhiteBox);
-    command(pan, "cmdEsci", ":/icons/chiudi.svg", {6, 6, 44, 44}, &TfrmDiario::cmdEsciClick);
-    command(pan, "cmdGuida", ":/icons/guida.svg", {54, 6, 44, 44}, &TfrmDiario::cmdGuidaClick);
-
-    styledBox(pan, "shpPulsanti02", {116, 0, 154, 56}, kWhiteBox);
-    command(pan, "cmdNuovo", ":/icons/nuovo.svg", {122, 6, 44, 44}, &TfrmDiario::cmdNuovoClick);
-    command(pan, "cmdSalva", ":/icons/salva.svg", {170, 6, 44, 44}, &TfrmDiario::cmdSalvaClick);
-    command(pan, "cmdTrova", ":/icons/trova.svg", {218, 6, 44, 44}, &TfrmDiario::cmdTrovaClick);
-
-    styledBox(pan, "shpPulsanti03", {282, 0, 300, 56}, kWhiteBox);
-    command(pan, "cmdPrimo", ":/icons/primo.svg", {288, 6, 44, 44}, &TfrmDiario::cmdPrimoClick);
-    command(pan, "cmdIndietro", ":/icons/indietro.svg", {336, 6, 44, 44},
-            &TfrmDiario::cmdIndietroClick);
     lblPosizione = new QLabel(pan);
     lblPosizione->setObjectName("lblPosizione");
     lblPosizione->setGeometry(384, 6, 96, 44);
     lblPosizione->setAlignment(Qt::AlignCenter);
     lblPosizione->setFont(Look::font("Verdana", 14, true));
     lblPosizione->setAccessibleName("Posizione della scheda");
-    command(pan, "cmdAvanti", ":/icons/avanti.svg", {484, 6, 44, 44}, &TfrmDiario::cmdAvantiClick);
-    command(pan, "cmdUltimo", ":/icons/ultimo.svg", {532, 6, 44, 44}, &TfrmDiario::cmdUltimoClick);
-
-    styledBox(pan, "shpPulsanti04", {594, 0, 182, 56}, kWhiteBox);
-    command(pan, "cmdStampaScheda", ":/icons/stampa.svg", {600, 6, 170, 44},
-            &TfrmDiario::cmdStampaSchedaClick, "Stampa scheda");
-    styledBox(pan, "shpPulsanti05", {788, 0, 182, 56}, kWhiteBox);
-    command(pan, "cmdStampaDiario", ":/icons/stampa.svg", {794, 6, 170, 44},
-            &TfrmDiario::cmdStampaDiarioClick, "Stampa diario");
-
-    styledBox(pan, "shpPulsanti06", {982, 0, 56, 56}, kWhiteBox);
-    command(pan, "cmdIMC", ":/icons/imc.svg", {988, 6, 44, 44}, &TfrmDiario::cmdIMCClick);
-    styledBox(pan, "shpPulsanti07", {1050, 0, 56, 56}, kWhiteBox);
-    command(pan, "cmdExcel", ":/icons/excel.svg", {1056, 6, 44, 44}, &TfrmDiario::cmdExcelClick);
+    commands(pan, CommandPlace::ToolBar);
 }
 
 void TfrmDiario::buildFields(QWidget *pan) {
@@ -173,8 +155,7 @@ void TfrmDiario::buildFields(QWidget *pan) {
     makeField(Paziente, sogg, {56, 6, 340, 20}, {56, 28, 340, 34});
     makeField(Sesso, sogg, {408, 6, 70, 20}, {408, 28, 60, 34});
     makeField(DataNasc, sogg, {480, 6, 170, 20}, {480, 28, 140, 34});
-    command(sogg, "impDataNasc", ":/icons/calendario.svg", {624, 28, 34, 34},
-            &TfrmDiario::impDataNascClick);
+    commands(sogg, CommandPlace::SubjectRow);
     makeField(Statura, sogg, {672, 6, 130, 20}, {672, 28, 110, 34});
     makeField(Recapito, sogg, {796, 6, 390, 20}, {796, 28, 392, 34});
 
@@ -189,8 +170,7 @@ void TfrmDiario::buildFields(QWidget *pan) {
     pictureLabel(peso, "icoKg02", {}, {584, 28, 30, 40})->setText("kg");
     makeField(Differenza, peso, {660, 6, 160, 20}, {660, 28, 150, 40});
     pictureLabel(peso, "icoKg03", {}, {814, 28, 30, 40})->setText("kg");
-    command(peso, "btnCalcolaDiff", ":/icons/calcola.svg", {860, 28, 150, 40},
-            &TfrmDiario::btnCalcolaDiffClick, "Calcola");
+    commands(peso, CommandPlace::WeightRow);
 
     // Meals panel: one row per meal, foods then the four nutrient columns.
     auto *pasti = styledBox(pan, "panPasti", {0, 276, kPanelWidth, 384}, kRowBox);
@@ -202,15 +182,24 @@ void TfrmDiario::buildFields(QWidget *pan) {
         const int y = 6 + m * 62;
         pictureLabel(pasti, icons[m], QStringLiteral(":/icons/%1.svg").arg(svgs[m]),
                      {8, y + 18, 36, 36});
-        makeField(Colazione + m, pasti, {52, y, 460, 20}, {52, y + 20, 460, 34});
+        makeField(Colazione + m, pasti, {52, y, 460, 20}, {52, y + 20, 420, 34});
+        // The food table composes the meal: the picture, or Ctrl+K in any of its fields.
+        auto *alimenti = new ClickablePicture(":/icons/alimenti.svg", ComponiPasto::kHint, pasti);
+        alimenti->setObjectName(QString::fromLatin1(icons[m]).replace("ico", "cmdAlimenti"));
+        alimenti->setGeometry(478, y + 20, 34, 34);
+        alimenti->setAttribute(Qt::WA_NoMousePropagation);
+        connect(alimenti, &QAbstractButton::clicked, this, [this, m] { cmdAlimentiClick(m); });
+        connect(alimenti, &ClickablePicture::hovered, this,
+                [this] { panInfo->setText(ComponiPasto::kHint); });
         makeField(ColProteine + m, pasti, {524, y, 150, 20}, {524, y + 20, 150, 34});
         makeField(ColGrassi + m, pasti, {682, y, 150, 20}, {682, y + 20, 150, 34});
         makeField(ColCarbo + m, pasti, {840, y, 150, 20}, {840, y + 20, 150, 34});
         makeField(ColKcal + m, pasti, {998, y, 120, 20}, {998, y + 20, 120, 34});
+        for (int f : {Colazione, ColProteine, ColGrassi, ColCarbo, ColKcal})
+            ComponiPasto::bindKey(fields_[f + m], [this, m] { cmdAlimentiClick(m); });
     }
     styledBox(pasti, "linSepara_G1", {52, 320, 1136, 2}, "background: #427AA8;");
-    command(pasti, "btnCalcolaTotKcal_G1", ":/icons/calcola.svg", {640, 332, 250, 40},
-            &TfrmDiario::btnCalcolaTotKcal_G1Click, "Calcola totale kcal");
+    commands(pasti, CommandPlace::MealsPanel);
     makeField(TotKcal, pasti, {900, 326, 100, 20}, {998, 332, 190, 40});
 
     // Activity and notes row.
@@ -236,6 +225,10 @@ void TfrmDiario::setDiary(const QString &diaryPath, const QString &name, const Q
 QString TfrmDiario::diaryPath() const { return Formats::trim(lblFile->text()); }
 QString TfrmDiario::diaryName() const { return lblNome->text(); }
 QString TfrmDiario::position() const { return lblPosizione->text(); }
+QString TfrmDiario::fieldText(int schedaField) const { return fields_[schedaField]->text(); }
+void TfrmDiario::setFieldText(int schedaField, const QString &text) {
+    fields_[schedaField]->setText(text);
+}
 
 TScheda TfrmDiario::cardFromFields() const {
     TScheda card;
@@ -275,7 +268,7 @@ void TfrmDiario::closeEvent(QCloseEvent *e) {
     } catch (const std::exception &x) {
         Msg::error(this, QString::fromUtf8(x.what()));
     }
-    App::handOver(this, App::windows().frmAvvio);
+    emit backToStart();
 }
 
 void TfrmDiario::loadSubject() {
@@ -504,6 +497,12 @@ void TfrmDiario::btnCalcolaTotKcal_G1Click() {
     fields_[TotKcal]->setText(Calcoli::totaleKcal(kcal));
 }
 
+void TfrmDiario::cmdAlimentiClick(int meal) {
+    // The day's total follows the meal, as saving the card would compute it.
+    if (ComponiPasto::open(*this, meal))
+        btnCalcolaTotKcal_G1Click();
+}
+
 void TfrmDiario::impDataNascClick() { openCalendar(QStringLiteral("diari_datanasc")); }
 
 void TfrmDiario::openCalendar(const QString &mode) {
@@ -536,6 +535,33 @@ void TfrmDiario::cmdStampaDiarioClick() {
 void TfrmDiario::cmdExcelClick() {
     TfrmExpDiario frmExpDiario(diaryPath(), this);
     frmExpDiario.exec();
+}
+
+void TfrmDiario::cmdAndamentoClick() {
+    TrendSource source{diaryPath(), diaryName(), cardOnScreenChanged(), [this](qint64 k) {
+                           withDiary([&](DiaryFile &f) { return loadCard(f, k - 1); });
+                       }};
+    TfrmAndamento frm(std::move(source), this);
+    frm.exec();
+}
+
+bool TfrmDiario::cardOnScreenChanged() {
+    const QString pos = Formats::trim(lblPosizione->text());
+    const TScheda shown = cardFromFields();
+    if (pos.isEmpty()) {
+        for (int f : {int(Peso), int(ColKcal), int(SpuKcal), int(PraKcal), int(MerKcal),
+                      int(CenKcal), int(TotKcal)}) {
+            const QString t = Formats::trim(shown[f]);
+            if (!t.isEmpty() && t != QLatin1String("0"))
+                return true;
+        }
+        return false;
+    }
+    // Compared in stored form: what saving it now would write.
+    DiaryFile file;
+    TScheda stored;
+    return !file.open(diaryPath()) || !file.read(pos.toLongLong() - 1, stored) ||
+           stored.toBytes() != shown.toBytes();
 }
 
 void TfrmDiario::cmdIMCClick() {

@@ -1,21 +1,22 @@
 #pragma once
 
 #include "storage/Scheda.h"
+#include "ui/DiaryWorkspace.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
-class ClickablePicture;
 class DiaryFile;
+enum class CommandPlace;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The workspace: one day card of the open diary at a time in 37 fields, card
 // navigation, saving, and the commands that open the other windows.
-class TfrmDiario : public QWidget {
+class TfrmDiario : public QWidget, public DiaryWorkspace {
     Q_OBJECT
 public:
     explicit TfrmDiario(QWidget *parent = nullptr);
@@ -25,15 +26,18 @@ public:
 
     // The edit field of a record field.
     QLineEdit *field(int schedaField) const { return fields_[schedaField]; }
-    QString diaryPath() const;
-    QString diaryName() const;
     QString position() const;
 
+    QWidget *ownerWidget() override { return this; }
+    QString diaryPath() const override;
+    QString diaryName() const override;
+    QString fieldText(int schedaField) const override;
+    void setFieldText(int schedaField, const QString &text) override;
     // The 37 fields as a card, and a card written into them with its 1-based
     // position (the search list calls a card back this way). `stored` is the
     // record as read, so a save notices when another workstation changed it.
-    TScheda cardFromFields() const;
-    void showCard(const TScheda &card, qint64 position, const QByteArray &stored = {});
+    TScheda cardFromFields() const override;
+    void showCard(const TScheda &card, qint64 position, const QByteArray &stored = {}) override;
 
     void newCard();
     void cmdNuovoClick();
@@ -47,16 +51,23 @@ public:
     void cmdStampaSchedaClick();
     void cmdStampaDiarioClick();
     void cmdExcelClick();
+    void cmdAndamentoClick();
     void cmdIMCClick();
     void cmdGuidaClick();
     void btnFocusClick();
     void btnCalcolaDiffClick();
     void btnCalcolaTotKcal_G1Click();
     void impDataNascClick();
+    // Opens the food table for a meal (0 breakfast ... 4 dinner).
+    void cmdAlimentiClick(int meal);
 
     // Opens the calendar with its mode word ("diari_datanasc", "diario_data");
     // it writes the chosen date into the field of that word.
     void openCalendar(const QString &mode);
+
+signals:
+    // The workspace was closed: the start window comes back.
+    void backToStart();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -66,10 +77,8 @@ protected:
 private:
     void buildToolBar(QWidget *pan);
     void buildFields(QWidget *pan);
-    // A command picture with its hint from the hint table.
-    ClickablePicture *command(QWidget *parent, const char *name, const QString &svg,
-                              const QRect &place, void (TfrmDiario::*handler)(),
-                              const QString &words = {});
+    // The commands of the command table that sit in the place.
+    void commands(QWidget *parent, CommandPlace place);
     // Opens the diary, runs the step, closes the file; a failed step shows the
     // access error. Returns false on failure.
     bool withDiary(const std::function<bool(DiaryFile &)> &step);
@@ -77,6 +86,9 @@ private:
     void accessError();
     void noCards();
     void loadSubject();
+    // The card on screen differs from what the diary holds for it (a new card:
+    // a weight or kilocalories typed), so a chart of the file leaves it out.
+    bool cardOnScreenChanged();
     void storeSubject();
     // Says which card a journal left by an interrupted save put back.
     void reportRecovered(qint64 card);

@@ -4,8 +4,8 @@
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
 #include "workspace/Diario.h"
+#include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFields.h"
-#include "workspace/WorkspaceHints.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -85,11 +85,11 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
             });
     }
 
-    for (const CommandHint &h : commandHints()) {
-        auto *cmd = window->findChild<ClickablePicture *>(QString::fromLatin1(h.name));
+    for (const WorkspaceCommand &c : workspaceCommands()) {
+        auto *cmd = window->findChild<ClickablePicture *>(QString::fromLatin1(c.name));
         if (!cmd)
             continue;
-        const QString hint = QString::fromUtf8(h.hint);
+        const QString hint = QString::fromUtf8(c.hint);
         connect(cmd, &ClickablePicture::hovered, panInfo,
                 [panInfo, hint] { panInfo->setText(hint); });
         // The box behind a command would otherwise see the same move and empty
@@ -103,8 +103,8 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
     if (auto *pan = window->findChild<QWidget *>(QStringLiteral("panContainer")))
         for (QWidget *p = pan->parentWidget(); p && p != window; p = p->parentWidget())
             background.append(p);
-    for (const char *name : backgroundControls())
-        if (auto *w = window->findChild<QWidget *>(QString::fromLatin1(name)))
+    for (const QString &name : backgroundControls())
+        if (auto *w = window->findChild<QWidget *>(name))
             background.append(w);
     for (QWidget *w : background) {
         w->setMouseTracking(true);

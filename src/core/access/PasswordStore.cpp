@@ -22,7 +22,7 @@ void writeStore(const QString &storePath, const QString &password) {
 }
 } // namespace
 
-QString PasswordStore::path() { return ProgramFolder::file(QStringLiteral("unins000.dll")); }
+QString PasswordStore::path() { return ProgramFolder::file(QString::fromLatin1(kFileName)); }
 
 QString PasswordStore::typed(const QString &text) {
     QString up = text;

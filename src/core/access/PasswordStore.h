@@ -13,6 +13,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The store's file name, in the data folder.
+inline constexpr char kFileName[] = "unins000.dll";
 QString path();
 
 // A typed password as it is compared and stored: a-z upper-cased (every other

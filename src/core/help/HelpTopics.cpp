@@ -63,6 +63,25 @@ QStringList diaryParagraphs() {
             "Il diario può essere esportato in un file di foglio elettronico, per condividerlo "
             "con chi non possiede il programma: il file si apre con qualsiasi applicazione in "
             "grado di leggere i file XLS, come Open Office, Libre Office e Microsoft Office."),
+        QStringLiteral(
+            "Il pulsante \"Andamento\" (Ctrl+G) mostra in un grafico il peso di ogni giorno, "
+            "la media degli ultimi 7 giorni e il peso obiettivo, e sotto le chilocalorie di "
+            "ogni giorno con la loro media; si può scegliere il periodo (30 giorni, 90 giorni, "
+            "un anno o tutto il diario) e accanto compare il riepilogo del periodo. Il grafico "
+            "comprende solo le schede salvate che hanno una data valida e un peso; passando "
+            "con il mouse su un punto se ne leggono i valori, con un doppio clic la sua scheda "
+            "viene richiamata nella schermata di lavoro. \"Tabella\" mostra gli stessi dati "
+            "come elenco, \"Salva immagine\" salva i grafici in un file PNG o PDF e "
+            "\"Stampa\" li stampa con il riepilogo su un foglio A4."),
+        QStringLiteral(
+            "L'icona con forchetta e coltello accanto agli alimenti di ogni pasto (oppure Ctrl+K "
+            "in uno dei campi del pasto) apre la tabella degli alimenti: si cerca un alimento "
+            "digitando parte del nome, in italiano o in inglese, si indica la quantità in grammi "
+            "o in porzioni e si preme \"Aggiungi al pasto\"; \"Applica\" aggiunge gli "
+            "alimenti al testo del pasto e somma proteine, grassi, carboidrati e chilocalorie a "
+            "quelli già indicati. Con \"Nuovo alimento\" si aggiungono alimenti personali, "
+            "che compaiono per primi nella ricerca. Nulla viene archiviato finché non si salva "
+            "la scheda."),
     };
 }
 

@@ -1,0 +1,85 @@
+// The food table: loading the installed table and one keystroke's search on
+// it, each beside a baseline measured in the same run (reading the file's
+// bytes alone; a plain lower-case substring scan of every name).
+#include "foods/FoodSearch.h"
+#include "foods/FoodTable.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+const FoodTable &table() {
+    static FoodTable t = [] {
+        FoodTable f;
+        QString error;
+        if (!f.load(QStringLiteral(NUTREVO_FOOD_TABLE), &error))
+            qFatal("cannot load %s: %s", NUTREVO_FOOD_TABLE, qPrintable(error));
+        return f;
+    }();
+    return t;
+}
+
+// What each keystroke of a user typing two searches asks for.
+const char *const kQueries[] = {"p",        "pa",         "par",  "parm",      "parmi",
+                                "pomodori", "pomodori c", "olio", "olio extra"};
+
+void BM_ReadTableBytes(benchmark::State &state) {
+    for (auto _ : state) {
+        QFile f(QStringLiteral(NUTREVO_FOOD_TABLE));
+        f.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(f.readAll());
+    }
+}
+BENCHMARK(BM_ReadTableBytes)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTable(benchmark::State &state) {
+    for (auto _ : state) {
+        FoodTable t;
+        benchmark::DoNotOptimize(t.load(QStringLiteral(NUTREVO_FOOD_TABLE)));
+    }
+    state.counters["foods"] = double(table().foods().size());
+}
+BENCHMARK(BM_LoadTable)->Unit(benchmark::kMillisecond);
+
+// Opening the window folds every name once for the search.
+void BM_BuildSearch(benchmark::State &state) {
+    for (auto _ : state) {
+        FoodSearch s(&table());
+        benchmark::DoNotOptimize(s.size());
+    }
+    state.counters["entries"] = double(FoodSearch(&table()).size());
+}
+BENCHMARK(BM_BuildSearch)->Unit(benchmark::kMillisecond);
+
+void BM_NaiveScanKeystroke(benchmark::State &state) {
+    QStringList names;
+    for (const Food &f : table().foods())
+        names << f.name;
+    for (const ItalianName &n : table().italianNames())
+        names << n.name;
+    const QString q = QString::fromLatin1(kQueries[state.range(0)]);
+    for (auto _ : state) {
+        int hits = 0;
+        for (const QString &n : names)
+            hits += n.toLower().contains(q);
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_NaiveScanKeystroke)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeystroke(benchmark::State &state) {
+    const FoodSearch s(&table());
+    const QString q = QString::fromLatin1(kQueries[state.range(0)]);
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        const QList<int> r = s.search(q);
+        hits = r.size();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_SearchKeystroke)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/nutrevo_<version>_amd64.deb: the program in
+# /usr/lib/nutrevo with /usr/bin/nutrevo, the menu entry, the icon and the manual.
+#   sudo apt install ./build/nutrevo_*_amd64.deb
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+(cd build && cpack -G DEB)

@@ -1,0 +1,311 @@
+#include "trend/Trend.h"
+
+#include "storage/DiaryFile.h"
+#include "storage/Formats.h"
+#include "storage/Numbers.h"
+#include "storage/Scheda.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace Trend {
+namespace {
+constexpr int kWindowDays = 7;
+
+// Field texts that matter here are digits, ",", "/" and signs: bytes and
+// Latin-1 characters agree on them, and any other byte makes no number.
+double number(const char *record, int field) {
+    const QByteArrayView b = Scheda::fieldBytes(record, field);
+    if (b.isEmpty())
+        return kNone;
+    // The usual form (sign, up to 15 digits, one ",") straight from the bytes:
+    // a diary of 100,000 cards is read three numbers a card. The digits are an
+    // exact integer and the power of ten is exact, so one division rounds as
+    // the program's number rules do. Anything else goes through those rules.
+    static constexpr double kPow10[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    quint64 mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool comma = false;
+    qsizetype i = 0;
+    const bool negative = b[0] == '-';
+    if (b[0] == '-' || b[0] == '+')
+        ++i;
+    for (; i < b.size(); ++i) {
+        if (b[i] >= '0' && b[i] <= '9' && digits < 15) {
+            mantissa = mantissa * 10 + quint64(b[i] - '0');
+            ++digits;
+            decimals += comma;
+        } else if (b[i] == ',' && !comma) {
+            comma = true;
+        } else {
+            break;
+        }
+    }
+    if (i == b.size() && digits > 0) {
+        const double v = double(mantissa) / kPow10[decimals];
+        return negative ? -v : v;
+    }
+    const auto slow = Numbers::read(QString::fromLatin1(b));
+    return slow ? *slow : kNone;
+}
+
+double positive(double v) { return has(v) && v > 0 ? v : kNone; }
+
+int digits(QByteArrayView t, qsizetype from, qsizetype n) {
+    int v = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return -1;
+        v = v * 10 + (t[i] - '0');
+    }
+    return v;
+}
+
+QString signedKg(double v) {
+    const QString s = kg(v);
+    return s.startsWith(u'-') || s == QLatin1String("0,0") ? s : u'+' + s;
+}
+} // namespace
+
+qint64 Series::weighings() const {
+    return std::count_if(days.begin(), days.end(), [](const Day &d) { return has(d.weight); });
+}
+
+QDate parseDate(QByteArrayView t) {
+    if (t.size() != 10 || t[2] != '/' || t[5] != '/')
+        return {};
+    const int d = digits(t, 0, 2), m = digits(t, 3, 2), y = digits(t, 6, 4);
+    if (d < 0 || m < 0 || y < 1)
+        return {};
+    return QDate(y, m, d); // invalid for 31/02 and the like
+}
+
+double kcalOf(const char *record) {
+    using namespace Scheda;
+    if (!fieldBytes(record, TotKcal).isEmpty())
+        return positive(number(record, TotKcal));
+    double sum = 0;
+    for (int f = ColKcal; f <= CenKcal; ++f) {
+        if (fieldBytes(record, f).isEmpty())
+            continue;
+        const double v = number(record, f);
+        if (!has(v))
+            return kNone;
+        sum += v;
+    }
+    return positive(sum);
+}
+
+void Builder::add(qint64 k, const char *record) {
+    ++count_;
+    const QByteArrayView dateText = Scheda::fieldBytes(record, Scheda::Data);
+    if (dateText.isEmpty()) {
+        ++skipped_.noDate;
+        return;
+    }
+    const QDate date = parseDate(dateText);
+    if (!date.isValid()) {
+        ++skipped_.badDate;
+        return;
+    }
+    const double weight = positive(number(record, Scheda::Peso));
+    if (!has(weight))
+        ++skipped_.noWeight;
+    cards_.push_back({date.toJulianDay(), k + 1, weight,
+                      has(weight) ? positive(number(record, Scheda::Obiettivo)) : kNone,
+                      kcalOf(record)});
+}
+
+Series Builder::finish() {
+    Series s;
+    s.cards = count_;
+    s.skipped = skipped_;
+    // Stable, so within a day the file order stays and the last card wins.
+    // Most diaries are kept day by day: nothing to sort then.
+    if (!std::is_sorted(cards_.begin(), cards_.end(),
+                        [](const Card &a, const Card &b) { return a.day < b.day; }))
+        std::stable_sort(cards_.begin(), cards_.end(),
+                         [](const Card &a, const Card &b) { return a.day < b.day; });
+    for (const Card &c : cards_) {
+        if (s.days.empty() || s.days.back().date.toJulianDay() != c.day)
+            s.days.push_back({QDate::fromJulianDay(c.day)});
+        Day &d = s.days.back();
+        if (has(c.weight)) {
+            if (has(d.weight))
+                ++s.skipped.sameDay;
+            d.weight = c.weight;
+            d.target = c.target;
+            d.position = c.position;
+        } else if (!has(d.weight)) {
+            d.position = c.position;
+        }
+        if (has(c.kcal))
+            d.kcal = c.kcal;
+    }
+    cards_.clear();
+    cards_.shrink_to_fit();
+    movingAverage(s.days);
+    return s;
+}
+
+Series load(const QString &diaryPath) {
+    Builder b;
+    b.reserve(QFileInfo(diaryPath).size() / Scheda::kSize);
+    const bool ok = DiaryFile::forEachRecord(diaryPath, [&b](qint64 k, const char *record) {
+        b.add(k, record);
+        return true;
+    });
+    Series s = b.finish();
+    s.readOk = ok;
+    return s;
+}
+
+void movingAverage(std::vector<Day> &days) {
+    // Weighed days only: w[j] its day number, x[j] its weight, p[j] the sum
+    // over earlier weighings of weight times the days it held.
+    std::vector<qint64> w;
+    std::vector<double> p{0};
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        if (!has(days[i].weight))
+            continue;
+        const qint64 day = days[i].date.toJulianDay();
+        if (!w.empty())
+            p.push_back(p.back() + double(day - w.back()) * days[at.back()].weight);
+        w.push_back(day);
+        at.push_back(i);
+    }
+    std::size_t lo = 0;
+    for (std::size_t j = 0; j < w.size(); ++j) {
+        while (w[lo] <= w[j] - kWindowDays)
+            ++lo;
+        const double x = days[at[j]].weight;
+        days[at[j]].average = (p[j] - p[lo] + x) / double(w[j] - w[lo] + 1);
+    }
+}
+
+Summary summarize(const Series &series, Period period, const QDate &today) {
+    Summary s;
+    const std::vector<Day> &days = series.days;
+    if (days.empty())
+        return s;
+    const auto byDate = [](const Day &d, const QDate &x) { return d.date < x; };
+    const auto notAfter = std::upper_bound(days.begin(), days.end(), today,
+                                           [](const QDate &x, const Day &d) { return x < d.date; });
+    const QDate anchor = notAfter == days.begin() ? days.back().date : (notAfter - 1)->date;
+    switch (period) {
+    case Period::Days30:
+        s.from = anchor.addDays(-29);
+        break;
+    case Period::Days90:
+        s.from = anchor.addDays(-89);
+        break;
+    case Period::Year:
+        s.from = anchor.addYears(-1).addDays(1);
+        break;
+    case Period::All:
+        s.from = days.front().date;
+        break;
+    }
+    s.to = period == Period::All ? days.back().date : anchor;
+    s.begin = int(std::lower_bound(days.begin(), days.end(), s.from, byDate) - days.begin());
+    s.end = int(std::upper_bound(days.begin(), days.end(), s.to,
+                                 [](const QDate &x, const Day &d) { return x < d.date; }) -
+                days.begin());
+    s.daysWithCard = s.end - s.begin;
+    double kcalSum = 0;
+    const Day *lastDay = nullptr;
+    for (int i = s.begin; i < s.end; ++i) {
+        const Day &d = days[i];
+        if (has(d.kcal)) {
+            kcalSum += d.kcal;
+            ++s.kcalDays;
+        }
+        if (!has(d.weight))
+            continue;
+        if (++s.weighings == 1) {
+            s.first = s.lowest = s.highest = d.weight;
+            s.firstDate = s.lowestDate = s.highestDate = d.date;
+        }
+        if (d.weight < s.lowest) {
+            s.lowest = d.weight;
+            s.lowestDate = d.date;
+        }
+        if (d.weight > s.highest) {
+            s.highest = d.weight;
+            s.highestDate = d.date;
+        }
+        lastDay = &d;
+    }
+    if (lastDay) {
+        s.last = lastDay->weight;
+        s.lastDate = lastDay->date;
+        s.change = s.last - s.first;
+        const qint64 span = s.firstDate.daysTo(s.lastDate);
+        if (span > 0)
+            s.perWeek = s.change / double(span) * 7;
+        s.target = lastDay->target;
+        if (has(s.target))
+            s.toTarget = s.last - s.target;
+    }
+    if (s.kcalDays > 0)
+        s.averageKcal = kcalSum / s.kcalDays;
+    return s;
+}
+
+QString kg(double value) {
+    // Never "-0,0" for a value that rounds to nothing.
+    if (std::round(value * 10) == 0)
+        value = 0;
+    return QString::number(value, 'f', 1).replace(u'.', u',');
+}
+
+QStringList summaryLines(const Summary &s) {
+    QStringList out;
+    if (!s.from.isValid())
+        return out;
+    out << QStringLiteral("Periodo: dal %1 al %2").arg(Formats::date(s.from), Formats::date(s.to))
+        << QStringLiteral("Giorni con una scheda: %1").arg(s.daysWithCard);
+    if (s.weighings == 0) {
+        out << QStringLiteral("Nessun peso registrato nel periodo.");
+    } else {
+        const auto at = [](double v, const QDate &d) {
+            return QStringLiteral("%1 kg il %2").arg(kg(v), Formats::date(d));
+        };
+        out << QStringLiteral("Primo peso: ") + at(s.first, s.firstDate)
+            << QStringLiteral("Ultimo peso: ") + at(s.last, s.lastDate);
+        QString change = QStringLiteral("Variazione: %1 kg").arg(signedKg(s.change));
+        if (has(s.perWeek))
+            change += QStringLiteral(" (%1 kg a settimana)").arg(signedKg(s.perWeek));
+        out << change << QStringLiteral("Peso minimo: ") + at(s.lowest, s.lowestDate)
+            << QStringLiteral("Peso massimo: ") + at(s.highest, s.highestDate)
+            << (has(s.toTarget)
+                    ? QStringLiteral("Distanza dall'obiettivo (%1 kg): %2 kg")
+                          .arg(kg(s.target), signedKg(s.toTarget))
+                    : QStringLiteral("Distanza dall'obiettivo: obiettivo non indicato"));
+    }
+    out << (s.kcalDays > 0 ? QStringLiteral("Media giornaliera: %1 kcal (su %2 giorni)")
+                                 .arg(qRound64(s.averageKcal))
+                                 .arg(s.kcalDays)
+                           : QStringLiteral("Media giornaliera: nessuna kcal registrata"));
+    return out;
+}
+
+QString skippedLine(const Skipped &s) {
+    QStringList parts;
+    const auto part = [&parts](qint64 n, const char *one, const char *many) {
+        if (n > 0)
+            parts << QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
+    };
+    part(s.noDate, "senza data", "senza data");
+    part(s.badDate, "con data non valida", "con data non valida");
+    part(s.noWeight, "senza peso", "senza peso");
+    part(s.sameDay, "sostituita da una scheda successiva dello stesso giorno",
+         "sostituite da una scheda successiva dello stesso giorno");
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("Schede non disegnate: ") + parts.join(QStringLiteral(", "));
+}
+} // namespace Trend

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "foods/FoodSearch.h"
+#include "foods/MealApply.h"
+#include "foods/PersonalFoods.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class FoodListModel;
+
+// Composes a meal from the food table: search, choose a quantity, add lines,
+// then "Applica" adds them to the meal's five texts. It knows nothing of the
+// workspace: the meal's texts come in with setMeal() and go out with meal().
+class TfrmAlimenti : public QDialog {
+    Q_OBJECT
+public:
+    // table may be null (not installed): the personal foods still work.
+    TfrmAlimenti(const FoodTable *table, const QString &personalPath, QWidget *owner);
+    ~TfrmAlimenti() override;
+
+    // The meal's name for the title ("Pranzo") and its texts as they stand.
+    void setMeal(const QString &mealName, const MealTexts &texts);
+    // The texts after "Applica"; applied() tells whether it happened.
+    MealTexts meal() const { return meal_; }
+    bool applied() const { return applied_; }
+
+    // Reads the personal foods and reports unreadable lines; call before exec().
+    void loadPersonal();
+
+    void txtCercaChanged();
+    void btnAggiungiClick();
+    void btnRimuoviClick();
+    void btnApplicaClick();
+    void btnNuovoClick();
+    void btnModificaClick();
+    void btnEliminaClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void chooseRow(int row);
+    void showChosen();
+    std::optional<double> chosenGrams() const;
+    void refreshLines();
+    bool savePersonal(const PersonalFoods &next);
+    // The personal food of the current row, or -1 after telling the user that
+    // only personal foods can be changed ("modificare") or deleted.
+    int currentPersonal(const char *verb);
+
+    FoodSearch search_;
+    PersonalFoods personal_;
+    QString personalPath_;
+    FoodListModel *model_;
+    int chosen_ = -1; // entry of the chosen food
+    QList<MealLine> lines_;
+    MealTexts meal_;
+    bool applied_ = false;
+
+    QLabel *lblTitolo;
+    QLineEdit *txtCerca;
+    QTableView *lstAlimenti;
+    QLabel *lblAlimento;
+    QLineEdit *txtQuantita;
+    QComboBox *cboUnita;
+    QLabel *lblValori;
+    QPushButton *btnAggiungi;
+    QTableWidget *tblPasto;
+    QLabel *lblTotale;
+};

@@ -1,0 +1,656 @@
+#include "trend/Andamento.h"
+
+#include "lists/DialogParts.h"
+#include "storage/Formats.h"
+#include "storage/ProgramFolder.h"
+#include "ui/CentredPanel.h"
+#include "ui/Look.h"
+#include "ui/MessageFunnel.h"
+#include "ui/Shapes.h"
+
+#include <QAbstractTableModel>
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateTimeAxis>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScatterSeries>
+#include <QTableView>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
+// Above this many weighings in the period the lines keep the lowest and the
+// highest of each stretch of time: the chart has no more pixels than that.
+constexpr std::size_t kMaxLinePoints = 2000;
+constexpr int kLineBuckets = 800;
+// Markers only while they stay apart enough to be hovered one by one.
+constexpr std::size_t kMaxMarkers = 400;
+constexpr std::size_t kMaxBars = 400;
+constexpr int kBarBuckets = 200;
+
+const QSize kClient(1100, 720);
+const QRect kChartsPlace(14, 124, 760, 536);
+
+qreal xOf(const QDate &d) { return qreal(d.startOfDay(Qt::UTC).toMSecsSinceEpoch()); }
+
+QString orNone(double v, const QString &unit = {}) {
+    return Trend::has(v) ? Trend::kg(v) + unit : QString();
+}
+
+QLocale chartLocale() {
+    QLocale l(QLocale::Italian, QLocale::Italy);
+    // Numbers as the program writes them: "," and no thousands separator.
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l;
+}
+
+// Fonts of the printed page, sized in its own units whatever the device.
+QFont pageFont(int pixels, bool bold = false) {
+    QFont f = Look::font("Verdana", 10, bold);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+QChartView *makeChartView(QWidget *parent, const char *name, const QString &title,
+                          const QString &accessible, const QRect &place) {
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->setTitleFont(Look::font("Verdana", 11, true));
+    chart->setLocale(chartLocale());
+    chart->setLocalizeNumbers(true);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(Look::font("Verdana", 9));
+    auto *view = new QChartView(chart, parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setGeometry(place);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setBackgroundBrush(Qt::white);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setAccessibleName(accessible);
+    return view;
+}
+} // namespace
+
+// The days of the period as rows, the same values the charts draw.
+class TrendTableModel : public QAbstractTableModel {
+public:
+    explicit TrendTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+    void show(const std::vector<Trend::Day> *days, int begin, int end) {
+        beginResetModel();
+        days_ = days;
+        begin_ = begin;
+        end_ = end;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : end_ - begin_;
+    }
+    int columnCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : 5;
+    }
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole))
+            return {};
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        const Trend::Day &d = (*days_)[std::size_t(begin_ + index.row())];
+        switch (index.column()) {
+        case 0:
+            return Formats::date(d.date);
+        case 1:
+            return orNone(d.weight);
+        case 2:
+            return orNone(d.target);
+        case 3:
+            return orNone(d.average);
+        default:
+            return Trend::has(d.kcal) ? QString::number(qRound64(d.kcal)) : QString();
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, o, role);
+        static const char *const names[] = {"Data", "Peso (kg)", "Obiettivo (kg)",
+                                            "Media 7 giorni (kg)", "kcal"};
+        return QString::fromUtf8(names[section]);
+    }
+
+private:
+    const std::vector<Trend::Day> *days_ = nullptr;
+    int begin_ = 0;
+    int end_ = 0;
+};
+
+TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &today)
+    : QDialog(parent), source_(std::move(source)), today_(today) {
+    setObjectName("frmAndamento");
+    setWindowTitle(" Andamento del peso e delle calorie");
+    // Fixed size with no title-bar buttons, as the other windows of the
+    // workspace; Chiudi and Esc close it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(kClient);
+    QWidget *pan = makeCentredPanel(this, kClient);
+
+    DialogParts::banner(pan, "imgLogo",
+                        QStringLiteral("ANDAMENTO - %1").arg(Formats::trim(source_.diaryName)),
+                        {14, 10, 1072, 52});
+
+    DialogParts::gradientBox(pan, "shpComandi", {14, 70, 1072, 46});
+    auto *lblPeriodo = new QLabel("&Periodo:", pan);
+    lblPeriodo->setObjectName("lblPeriodo");
+    lblPeriodo->setGeometry(26, 78, 80, 30);
+    lblPeriodo->setFont(Look::font("Verdana", 10, true));
+    cboPeriodo = new QComboBox(pan);
+    cboPeriodo->setObjectName("cboPeriodo");
+    cboPeriodo->setGeometry(106, 78, 190, 30);
+    cboPeriodo->setFont(Look::font("Verdana", 10));
+    cboPeriodo->addItems({"Ultimi 30 giorni", "Ultimi 90 giorni", "Ultimo anno", "Tutto"});
+    cboPeriodo->setCurrentIndex(int(Trend::Period::Days90));
+    cboPeriodo->setAccessibleName("Periodo");
+    lblPeriodo->setBuddy(cboPeriodo);
+
+    btnTabella = DialogParts::button(pan, "btnTabella", "Tabella", {560, 76, 110, 34});
+    btnTabella->setCheckable(true);
+    btnTabella->setToolTip("Mostra gli stessi punti come tabella");
+    btnSalvaImmagine =
+        DialogParts::button(pan, "btnSalvaImmagine", "Salva immagine", {680, 76, 150, 34});
+    btnSalvaImmagine->setToolTip("Salva i grafici come immagine PNG o documento PDF");
+    btnStampa = DialogParts::button(pan, "btnStampa", "Stampa", {840, 76, 110, 34});
+    btnStampa->setToolTip("Stampa grafici e riepilogo su una pagina A4 orizzontale");
+    btnChiudi = DialogParts::button(pan, "btnChiudi", "Chiudi", {960, 76, 114, 34});
+
+    // Charts, the empty-diary line and the table share one white panel; one of
+    // them is shown at a time.
+    styledBox(pan, "shpGrafici", kChartsPlace, "background: white; border-radius: 8px;");
+    const QRect inner = kChartsPlace.adjusted(4, 4, -4, -4);
+    panGrafici = new QWidget(pan);
+    panGrafici->setObjectName("panGrafici");
+    panGrafici->setGeometry(inner);
+    buildCharts(panGrafici);
+    lblVuoto = new QLabel(pan);
+    lblVuoto->setObjectName("lblVuoto");
+    lblVuoto->setGeometry(inner.adjusted(40, 0, -40, 0));
+    lblVuoto->setAlignment(Qt::AlignCenter);
+    lblVuoto->setWordWrap(true);
+    lblVuoto->setFont(Look::font("Verdana", 13, true));
+    lblVuoto->setStyleSheet("color: #427AA8;");
+    tblPunti = new QTableView(pan);
+    tblPunti->setObjectName("tblPunti");
+    tblPunti->setGeometry(inner);
+    tblPunti->setAccessibleName("Tabella dei punti");
+    model_ = new TrendTableModel(this);
+    tblPunti->setModel(model_);
+    tblPunti->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblPunti->setSelectionMode(QAbstractItemView::SingleSelection);
+    tblPunti->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblPunti->verticalHeader()->hide();
+    tblPunti->verticalHeader()->setDefaultSectionSize(24);
+    tblPunti->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    tblPunti->hide();
+
+    styledBox(pan, "shpRiepilogo", {786, 124, 300, 536}, "background: white; border-radius: 8px;");
+    auto *lblRiepilogo = new QLabel("&Riepilogo", pan);
+    lblRiepilogo->setObjectName("lblRiepilogo");
+    lblRiepilogo->setGeometry(798, 130, 276, 28);
+    lblRiepilogo->setFont(Look::font("Verdana", 12, true));
+    lblRiepilogo->setStyleSheet("color: #427AA8;");
+    txtRiepilogo = new QPlainTextEdit(pan);
+    txtRiepilogo->setObjectName("txtRiepilogo");
+    txtRiepilogo->setGeometry(794, 160, 284, 492);
+    txtRiepilogo->setReadOnly(true);
+    txtRiepilogo->setTabChangesFocus(true);
+    txtRiepilogo->setFrameShape(QFrame::NoFrame);
+    txtRiepilogo->setFont(Look::font("Verdana", 10));
+    txtRiepilogo->setAccessibleName("Riepilogo");
+    lblRiepilogo->setBuddy(txtRiepilogo);
+
+    auto *shpInfo =
+        styledBox(pan, "shpInfo", {14, 668, 1072, 40}, "background: #427AA8; border-radius: 6px;");
+    panInfo = new QLabel(shpInfo);
+    panInfo->setObjectName("panInfo");
+    panInfo->setGeometry(12, 0, 1048, 40);
+    panInfo->setFont(Look::font("Tahoma", 11));
+    panInfo->setStyleSheet("color: white;");
+    panInfo->setAccessibleName("Suggerimento");
+
+    setTabOrder(cboPeriodo, btnTabella);
+    setTabOrder(btnTabella, btnSalvaImmagine);
+    setTabOrder(btnSalvaImmagine, btnStampa);
+    setTabOrder(btnStampa, btnChiudi);
+    setTabOrder(btnChiudi, tblPunti);
+    setTabOrder(tblPunti, txtRiepilogo);
+
+    connect(cboPeriodo, &QComboBox::currentIndexChanged, this, &TfrmAndamento::cboPeriodoChange);
+    connect(btnTabella, &QPushButton::clicked, this, &TfrmAndamento::btnTabellaClick);
+    connect(btnSalvaImmagine, &QPushButton::clicked, this, &TfrmAndamento::btnSalvaImmagineClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmAndamento::btnStampaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(tblPunti, &QTableView::activated, this,
+            [this](const QModelIndex &i) { openDay(summary_.begin + i.row()); });
+
+    series_ = Trend::load(source_.diaryPath);
+    refresh();
+    centreOnScreen(this);
+    cboPeriodo->setFocus();
+}
+
+TfrmAndamento::~TfrmAndamento() = default;
+
+void TfrmAndamento::buildCharts(QWidget *parent) {
+    const int w = parent->width(), h = parent->height();
+    grfPeso =
+        makeChartView(parent, "grfPeso", "Peso (kg)", "Grafico del peso", {0, 0, w, h * 3 / 5});
+    grfKcal = makeChartView(parent, "grfKcal", "Chilocalorie del giorno",
+                            "Grafico delle chilocalorie", {0, h * 3 / 5, w, h - h * 3 / 5});
+
+    QChart *c = grfPeso->chart();
+    axPesoX = new QDateTimeAxis;
+    axPesoY = new QValueAxis;
+    axPesoY->setLabelFormat("%.1f");
+    c->addAxis(axPesoX, Qt::AlignBottom);
+    c->addAxis(axPesoY, Qt::AlignLeft);
+    const auto add = [&](QChart *chart, QXYSeries *s, const QString &name, const QColor &colour,
+                         qreal width, QDateTimeAxis *x, QValueAxis *y) {
+        s->setName(name);
+        QPen pen(colour, width);
+        s->setPen(pen);
+        s->setColor(colour);
+        chart->addSeries(s);
+        s->attachAxis(x);
+        s->attachAxis(y);
+    };
+    serPeso = new QLineSeries(c);
+    add(c, serPeso, "Peso", Look::kMediumBlue, 2, axPesoX, axPesoY);
+    serMedia = new QLineSeries(c);
+    add(c, serMedia, "Media 7 giorni", Look::kOrange, 2.5, axPesoX, axPesoY);
+    serPunti = new QScatterSeries(c);
+    serPunti->setMarkerSize(8);
+    serPunti->setBorderColor(Qt::white);
+    add(c, serPunti, "Peso", Look::kMediumBlue, 1, axPesoX, axPesoY);
+    serPunti->setBorderColor(Qt::white);
+    c->legend()->markers(serPunti).first()->setVisible(false);
+
+    for (QXYSeries *s : {static_cast<QXYSeries *>(serPeso), static_cast<QXYSeries *>(serPunti)}) {
+        connect(s, &QXYSeries::hovered, this, &TfrmAndamento::pointHovered);
+        connect(s, &QXYSeries::doubleClicked, this,
+                [this](const QPointF &p) { openDay(dayNear(p.x())); });
+    }
+
+    QChart *k = grfKcal->chart();
+    axKcalX = new QDateTimeAxis;
+    axKcalY = new QValueAxis;
+    axKcalY->setLabelFormat("%.0f");
+    k->addAxis(axKcalX, Qt::AlignBottom);
+    k->addAxis(axKcalY, Qt::AlignLeft);
+    // Bars on the same date axis as the weight: a category axis (what a bar
+    // series needs) could not line them up day by day with the chart above.
+    auto *upper = new QLineSeries(k);
+    serKcal = new QAreaSeries(upper);
+    serKcal->setName("kcal del giorno");
+    serKcal->setColor(Look::kSkyBlue);
+    serKcal->setBorderColor(Look::kMediumBlue);
+    k->addSeries(serKcal);
+    serKcal->attachAxis(axKcalX);
+    serKcal->attachAxis(axKcalY);
+    serKcalMedia = new QLineSeries(k);
+    add(k, serKcalMedia, "Media del periodo", Look::kBrown, 2, axKcalX, axKcalY);
+}
+
+void TfrmAndamento::setPeriod(Trend::Period period) { cboPeriodo->setCurrentIndex(int(period)); }
+
+void TfrmAndamento::cboPeriodoChange() { refresh(); }
+
+QString TfrmAndamento::emptyReason() const {
+    if (series_.cards == 0)
+        return QStringLiteral("Il diario non contiene nessuna scheda: non c'è ancora un "
+                              "andamento da mostrare.");
+    const qint64 weighed = series_.weighings();
+    if (weighed == 0)
+        return QStringLiteral("Nessuna scheda del diario ha una data valida e un peso: non c'è "
+                              "un andamento da mostrare.");
+    if (weighed == 1)
+        return QStringLiteral("Il diario ha un peso in un solo giorno: per un andamento "
+                              "servono almeno due giorni con un peso.");
+    if (summary_.weighings < 2)
+        return QStringLiteral("Nel periodo scelto ci sono meno di due giorni con un peso: "
+                              "scegliere un periodo più lungo.");
+    return {};
+}
+
+void TfrmAndamento::refresh() {
+    summary_ = Trend::summarize(series_, Trend::Period(cboPeriodo->currentIndex()), today_);
+    drawn_.clear();
+    for (int i = summary_.begin; i < summary_.end; ++i)
+        if (Trend::has(series_.days[std::size_t(i)].weight))
+            drawn_.push_back(i);
+    model_->show(&series_.days, summary_.begin, summary_.end);
+
+    const QString reason = emptyReason();
+    lblVuoto->setText(reason);
+    if (reason.isEmpty()) {
+        fillWeight();
+        fillKcal();
+    }
+    btnTabellaClick(); // shows what fits the toggle and the data
+    btnSalvaImmagine->setEnabled(reason.isEmpty());
+
+    QStringList lines = Trend::summaryLines(summary_);
+    if (!reason.isEmpty())
+        lines.prepend(reason);
+    const QString skipped = Trend::skippedLine(series_.skipped);
+    if (!skipped.isEmpty())
+        lines << QString() << skipped + u'.';
+    txtRiepilogo->setPlainText(lines.join(u'\n'));
+    grfPeso->setAccessibleDescription(lines.join(u' '));
+}
+
+void TfrmAndamento::fillWeight() {
+    const std::vector<Trend::Day> &days = series_.days;
+    // The days drawn: all of them, or the lowest and highest weight of each
+    // stretch of time when there are more than the chart can show.
+    std::vector<int> shown;
+    if (drawn_.size() <= kMaxLinePoints) {
+        shown = drawn_;
+    } else {
+        const qint64 first = days[std::size_t(drawn_.front())].date.toJulianDay();
+        const qint64 span = days[std::size_t(drawn_.back())].date.toJulianDay() - first + 1;
+        std::size_t j = 0;
+        for (int b = 0; b < kLineBuckets && j < drawn_.size(); ++b) {
+            const qint64 end = first + span * (b + 1) / kLineBuckets;
+            int lo = -1, hi = -1;
+            for (; j < drawn_.size() && days[std::size_t(drawn_[j])].date.toJulianDay() < end;
+                 ++j) {
+                const int i = drawn_[j];
+                if (lo < 0 || days[std::size_t(i)].weight < days[std::size_t(lo)].weight)
+                    lo = i;
+                if (hi < 0 || days[std::size_t(i)].weight > days[std::size_t(hi)].weight)
+                    hi = i;
+            }
+            if (lo >= 0) {
+                shown.push_back(std::min(lo, hi));
+                if (lo != hi)
+                    shown.push_back(std::max(lo, hi));
+            }
+        }
+    }
+
+    QList<QPointF> weight, average;
+    weight.reserve(qsizetype(shown.size()));
+    average.reserve(qsizetype(shown.size()));
+    std::vector<QList<QPointF>> targets;
+    double low = days[std::size_t(shown.front())].weight, high = low;
+    for (std::size_t n = 0; n < shown.size(); ++n) {
+        const Trend::Day &d = days[std::size_t(shown[n])];
+        const qreal x = xOf(d.date);
+        weight.append({x, d.weight});
+        average.append({x, d.average});
+        low = std::min({low, d.weight, d.average});
+        high = std::max({high, d.weight, d.average});
+        // The target as a step: it holds until the next day drawn.
+        if (Trend::has(d.target)) {
+            if (n == 0 || !Trend::has(days[std::size_t(shown[n - 1])].target))
+                targets.emplace_back();
+            targets.back().append({x, d.target});
+            const qreal next = n + 1 < shown.size() ? xOf(days[std::size_t(shown[n + 1])].date) : x;
+            targets.back().append({next, d.target});
+            low = std::min(low, d.target);
+            high = std::max(high, d.target);
+        }
+    }
+    serPeso->replace(weight);
+    serMedia->replace(average);
+    serPunti->replace(shown.size() <= kMaxMarkers ? weight : QList<QPointF>{});
+
+    // One line per stretch with a target; only the first one in the legend.
+    QChart *c = grfPeso->chart();
+    while (serObiettivo_.size() < targets.size()) {
+        auto *s = new QLineSeries(c);
+        s->setName("Obiettivo");
+        s->setPen(QPen(Look::kGreen, 2, Qt::DashLine));
+        c->addSeries(s);
+        s->attachAxis(axPesoX);
+        s->attachAxis(axPesoY);
+        if (!serObiettivo_.empty())
+            c->legend()->markers(s).first()->setVisible(false);
+        serObiettivo_.push_back(s);
+    }
+    for (std::size_t t = 0; t < serObiettivo_.size(); ++t)
+        serObiettivo_[t]->replace(t < targets.size() ? targets[t] : QList<QPointF>{});
+
+    const qreal from = xOf(summary_.from) - kDayMs / 2.0;
+    const qreal to = xOf(summary_.to) + kDayMs / 2.0;
+    const bool longSpan = summary_.from.daysTo(summary_.to) > 120;
+    for (QDateTimeAxis *ax : {axPesoX, axKcalX}) {
+        ax->setRange(QDateTime::fromMSecsSinceEpoch(qint64(from), Qt::UTC),
+                     QDateTime::fromMSecsSinceEpoch(qint64(to), Qt::UTC));
+        ax->setFormat(longSpan ? "MMM yyyy" : "dd/MM/yyyy");
+        ax->setTickCount(6);
+    }
+    axPesoY->setRange(std::floor(low - 1), std::ceil(high + 1));
+    axPesoY->applyNiceNumbers(); // ticks on round kilograms
+}
+
+void TfrmAndamento::fillKcal() {
+    const std::vector<Trend::Day> &days = series_.days;
+    std::vector<std::pair<qreal, double>> bars; // day's x and kilocalories
+    for (int i = summary_.begin; i < summary_.end; ++i)
+        if (Trend::has(days[std::size_t(i)].kcal))
+            bars.emplace_back(xOf(days[std::size_t(i)].date), days[std::size_t(i)].kcal);
+    qreal barWidth = kDayMs * 0.8;
+    if (bars.size() > kMaxBars) {
+        // Too many days for a bar each: a bar is the mean of a stretch of days.
+        const qreal first = xOf(summary_.from), span = xOf(summary_.to) + kDayMs - first;
+        std::vector<std::pair<qreal, double>> merged;
+        std::size_t j = 0;
+        for (int b = 0; b < kBarBuckets; ++b) {
+            const qreal end = first + span * (b + 1) / kBarBuckets;
+            double sum = 0;
+            int n = 0;
+            for (; j < bars.size() && bars[j].first < end; ++j, ++n)
+                sum += bars[j].second;
+            if (n > 0)
+                merged.emplace_back(end - span / kBarBuckets / 2, sum / n);
+        }
+        bars.swap(merged);
+        barWidth = span / kBarBuckets * 0.8;
+    }
+    QList<QPointF> outline;
+    outline.reserve(qsizetype(bars.size() * 4));
+    double high = 0;
+    for (const auto &[x, kcal] : bars) {
+        outline << QPointF(x - barWidth / 2, 0) << QPointF(x - barWidth / 2, kcal)
+                << QPointF(x + barWidth / 2, kcal) << QPointF(x + barWidth / 2, 0);
+        high = std::max(high, kcal);
+    }
+    serKcal->upperSeries()->replace(outline);
+    QList<QPointF> mean;
+    if (Trend::has(summary_.averageKcal))
+        mean << QPointF(xOf(summary_.from) - kDayMs / 2.0, summary_.averageKcal)
+             << QPointF(xOf(summary_.to) + kDayMs / 2.0, summary_.averageKcal);
+    serKcalMedia->replace(mean);
+    axKcalY->setRange(0, high > 0 ? std::ceil(high * 1.1 / 100) * 100 : 100);
+    axKcalY->applyNiceNumbers();
+}
+
+void TfrmAndamento::btnTabellaClick() {
+    const bool table = btnTabella->isChecked();
+    const bool empty = !lblVuoto->text().isEmpty();
+    tblPunti->setVisible(table);
+    panGrafici->setVisible(!table && !empty);
+    lblVuoto->setVisible(!table && empty);
+    btnTabella->setAccessibleDescription(table ? "Tabella mostrata" : "Grafici mostrati");
+    showHint(idleHint());
+}
+
+QString TfrmAndamento::idleHint() const {
+    // A warning about what the chart leaves out comes before any tip.
+    if (!series_.readOk)
+        return QStringLiteral("Attenzione: non è stato possibile leggere tutto il diario; il "
+                              "grafico mostra le schede lette.");
+    if (source_.cardChanged)
+        return QStringLiteral("Attenzione: le modifiche non salvate della scheda a schermo non "
+                              "sono comprese nel grafico.");
+    return btnTabella->isChecked()
+               ? QStringLiteral("Invio o doppio clic su una riga apre la sua scheda.")
+               : QStringLiteral("Passare il mouse su un punto per leggerne i valori; doppio "
+                                "clic per aprire la scheda.");
+}
+
+int TfrmAndamento::dayNear(qreal x) const {
+    if (drawn_.empty())
+        return -1;
+    const auto at = [this](int i) { return xOf(series_.days[std::size_t(i)].date); };
+    const auto it = std::lower_bound(drawn_.begin(), drawn_.end(), x,
+                                     [&](int i, qreal v) { return at(i) < v; });
+    if (it == drawn_.end())
+        return drawn_.back();
+    if (it == drawn_.begin())
+        return *it;
+    return x - at(*(it - 1)) <= at(*it) - x ? *(it - 1) : *it;
+}
+
+void TfrmAndamento::pointHovered(const QPointF &p, bool state) {
+    const int i = state ? dayNear(p.x()) : -1;
+    if (i < 0) {
+        showHint(idleHint());
+        QToolTip::hideText();
+        return;
+    }
+    const Trend::Day &d = series_.days[std::size_t(i)];
+    const QString text = QStringLiteral("%1: %2 kg (media 7 giorni %3 kg), scheda n. %4")
+                             .arg(Formats::date(d.date), Trend::kg(d.weight), Trend::kg(d.average))
+                             .arg(d.position);
+    showHint(text);
+    QToolTip::showText(QCursor::pos(), text, grfPeso);
+}
+
+void TfrmAndamento::showHint(const QString &text) { panInfo->setText(text); }
+
+void TfrmAndamento::openDay(int day) {
+    if (day < 0 || std::size_t(day) >= series_.days.size())
+        return;
+    const qint64 position = series_.days[std::size_t(day)].position;
+    accept();
+    if (source_.showCard)
+        source_.showCard(position);
+}
+
+void TfrmAndamento::paintPage(QPainter &p, const QRect &page) {
+    // Laid out in window units so the charts keep the look they have on
+    // screen, then scaled to the page.
+    const QSize unit(1400, 990); // A4 landscape proportions
+    const qreal scale =
+        std::min(page.width() / qreal(unit.width()), page.height() / qreal(unit.height()));
+    p.save();
+    p.translate(page.topLeft());
+    p.scale(scale, scale);
+    p.setPen(Qt::black);
+    p.setFont(pageFont(26, true));
+    p.drawText(QRect(0, 0, unit.width(), 50), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Andamento - %1").arg(Formats::trim(source_.diaryName)));
+    const QRect charts(0, 60, 1000, 920);
+    if (lblVuoto->text().isEmpty()) {
+        grfPeso->render(&p, QRectF(charts.x(), charts.y(), charts.width(), charts.height() * 0.6));
+        grfKcal->render(&p, QRectF(charts.x(), charts.y() + charts.height() * 0.6, charts.width(),
+                                   charts.height() * 0.4));
+    } else {
+        p.setFont(pageFont(20, true));
+        p.drawText(charts, Qt::AlignCenter | Qt::TextWordWrap, lblVuoto->text());
+    }
+    p.setFont(pageFont(15));
+    p.drawText(QRect(1030, 70, 370, 900), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               txtRiepilogo->toPlainText());
+    p.restore();
+}
+
+bool TfrmAndamento::saveImage(const QString &path) {
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok && path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        QPdfWriter pdf(&file);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setTitle(QStringLiteral("Andamento - %1").arg(Formats::trim(source_.diaryName)));
+        QPainter p;
+        ok = p.begin(&pdf);
+        if (ok) {
+            paintPage(
+                p, pdf.pageLayout()
+                       .paintRectPixels(pdf.resolution())
+                       .translated(-pdf.pageLayout().paintRectPixels(pdf.resolution()).topLeft()));
+            ok = p.end();
+        }
+    } else if (ok) {
+        ok = panGrafici->grab().save(&file, "PNG");
+    }
+    ok = ok && file.commit();
+    if (!ok)
+        Msg::error(this, QStringLiteral("Impossibile salvare l'immagine nel file %1.")
+                             .arg(QDir::toNativeSeparators(path)));
+    return ok;
+}
+
+void TfrmAndamento::btnSalvaImmagineClick() {
+    // The diary's name becomes a file name: no folder separators in it.
+    QString name = Formats::trim(source_.diaryName);
+    name.replace(u'/', u'_').replace(u'\\', u'_');
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name.prepend(u'_');
+    const QString path = QFileDialog::getSaveFileName(
+        this, "Salva immagine", ProgramFolder::file(name + QStringLiteral("_andamento.png")),
+        "Immagine PNG (*.png);;Documento PDF (*.pdf)");
+    if (!path.isEmpty())
+        saveImage(path);
+}
+
+void TfrmAndamento::btnStampaClick() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QStringLiteral("Andamento - %1").arg(Formats::trim(source_.diaryName)));
+    bool accepted;
+    if (const auto &dialog = MessageFunnel::printDialog()) {
+        accepted = dialog(this, printer);
+    } else {
+        QPrintDialog dlg(&printer, this);
+        accepted = dlg.exec() == QDialog::Accepted;
+    }
+    if (!accepted)
+        return;
+    QPainter p;
+    if (!p.begin(&printer)) {
+        Msg::error(this, QStringLiteral("Stampa non riuscita: impossibile accedere alla "
+                                        "stampante o al file di destinazione."));
+        return;
+    }
+    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    paintPage(p, paint.translated(-paint.topLeft()));
+    p.end();
+}
+
+void TfrmAndamento::paintEvent(QPaintEvent *) { DialogParts::paintBackground(this); }
+
+void TfrmAndamento::keyPressEvent(QKeyEvent *event) {
+    if (!DialogParts::enterPressesFocusedButton(this, event))
+        QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "storage/Scheda.h"
+
+#include <QString>
+
+class QWidget;
+
+// What the windows opened from the workspace need of it: the open diary, the
+// texts of the card on screen, and a card shown by position. They hold this
+// instead of the workspace window, so each is built and tested on its own.
+class DiaryWorkspace {
+public:
+    // The window the sub-windows are centred on and owned by.
+    virtual QWidget *ownerWidget() = 0;
+
+    virtual QString diaryPath() const = 0;
+    virtual QString diaryName() const = 0;
+
+    // The text of a record field on screen (Scheda field number), and a text
+    // written into it.
+    virtual QString fieldText(int schedaField) const = 0;
+    virtual void setFieldText(int schedaField, const QString &text) = 0;
+
+    // The card on screen, unsaved edits included.
+    virtual TScheda cardFromFields() const = 0;
+    // Shows a card with its 1-based position in the diary; `stored` is the
+    // record as read, so a save notices when another workstation changed it.
+    virtual void showCard(const TScheda &card, qint64 position, const QByteArray &stored = {}) = 0;
+
+protected:
+    ~DiaryWorkspace() = default;
+};

@@ -1,0 +1,88 @@
+#include "workspace/WorkspaceCommands.h"
+
+#include "workspace/Diario.h"
+
+namespace {
+using P = CommandPlace;
+using W = TfrmDiario;
+
+// clang-format off
+const WorkspaceCommand kCommands[] = {
+    // name, picture, place, group, rect, handler,
+    //     hint, words, shortcut
+    {"cmdEsci", ":/icons/chiudi.svg", P::ToolBar, 1, {6, 6, 44, 44}, &W::cmdEsciClick,
+        "Esci da questa schermata."},
+    {"cmdGuida", ":/icons/guida.svg", P::ToolBar, 1, {54, 6, 44, 44}, &W::cmdGuidaClick,
+        "Visualizza la guida."},
+    {"cmdNuovo", ":/icons/nuovo.svg", P::ToolBar, 2, {122, 6, 44, 44}, &W::cmdNuovoClick,
+        "Prepara la schermata per l'inserimento di una nuova scheda."},
+    {"cmdSalva", ":/icons/salva.svg", P::ToolBar, 2, {170, 6, 44, 44}, &W::cmdSalvaClick,
+        "Salva la scheda corrente."},
+    {"cmdTrova", ":/icons/trova.svg", P::ToolBar, 2, {218, 6, 44, 44}, &W::cmdTrovaClick,
+        "Trova schede in archivio."},
+    {"cmdPrimo", ":/icons/primo.svg", P::ToolBar, 3, {288, 6, 44, 44}, &W::cmdPrimoClick,
+        "Visualizza la prima scheda in archivio."},
+    {"cmdIndietro", ":/icons/indietro.svg", P::ToolBar, 3, {336, 6, 44, 44}, &W::cmdIndietroClick,
+        "Visualizza la scheda precedente in archivio."},
+    {"cmdAvanti", ":/icons/avanti.svg", P::ToolBar, 3, {484, 6, 44, 44}, &W::cmdAvantiClick,
+        "Visualizza la scheda successiva in archivio."},
+    {"cmdUltimo", ":/icons/ultimo.svg", P::ToolBar, 3, {532, 6, 44, 44}, &W::cmdUltimoClick,
+        "Visualizza l'ultima scheda in archivio."},
+    {"cmdStampaScheda", ":/icons/stampa.svg", P::ToolBar, 4, {600, 6, 170, 44}, &W::cmdStampaSchedaClick,
+        "Stampa la scheda corrente.", "Stampa scheda"},
+    {"cmdStampaDiario", ":/icons/stampa.svg", P::ToolBar, 5, {794, 6, 170, 44}, &W::cmdStampaDiarioClick,
+        "Stampa il diario alimentare.", "Stampa diario"},
+    {"cmdIMC", ":/icons/imc.svg", P::ToolBar, 6, {988, 6, 44, 44}, &W::cmdIMCClick,
+        "Calcola l'Indice di Massa Corporea (I.M.C.)."},
+    {"cmdExcel", ":/icons/excel.svg", P::ToolBar, 7, {1056, 6, 44, 44}, &W::cmdExcelClick,
+        "Esporta l'archivio in un file di Excel."},
+    {"cmdAndamento", ":/icons/andamento.svg", P::ToolBar, 8, {1124, 6, 44, 44}, &W::cmdAndamentoClick,
+        "Mostra l'andamento del peso e delle calorie (Ctrl+G).", nullptr, "Ctrl+G"},
+    {"impDataNasc", ":/icons/calendario.svg", P::SubjectRow, 0, {624, 28, 34, 34}, &W::impDataNascClick,
+        "Importa una data dal calendario."},
+    {"btnCalcolaDiff", ":/icons/calcola.svg", P::WeightRow, 0, {860, 28, 150, 40}, &W::btnCalcolaDiffClick,
+        "Calcola la differenza fra il peso obiettivo e il peso rilevato.", "Calcola"},
+    {"btnCalcolaTotKcal_G1", ":/icons/calcola.svg", P::MealsPanel, 0, {640, 332, 250, 40}, &W::btnCalcolaTotKcal_G1Click,
+        "Calcola il totale delle chilocalorie.", "Calcola totale kcal"},
+};
+// clang-format on
+
+// Margin of a group's box around its commands, and the tool bar's height.
+constexpr int kBoxMargin = 6;
+constexpr int kToolBarHeight = 56;
+} // namespace
+
+std::span<const WorkspaceCommand> workspaceCommands() { return kCommands; }
+
+QList<int> toolBarGroups() {
+    QList<int> groups;
+    for (const WorkspaceCommand &c : kCommands)
+        if (c.place == CommandPlace::ToolBar && !groups.contains(c.group))
+            groups.append(c.group);
+    return groups;
+}
+
+QRect toolBarBox(int group) {
+    QRect r;
+    for (const WorkspaceCommand &c : kCommands)
+        if (c.place == CommandPlace::ToolBar && c.group == group)
+            r = r.united(c.rect);
+    return {r.left() - kBoxMargin, 0, r.width() + 2 * kBoxMargin, kToolBarHeight};
+}
+
+QString toolBarBoxName(int group) {
+    return QStringLiteral("shpPulsanti%1").arg(group, 2, 10, QLatin1Char('0'));
+}
+
+QStringList backgroundControls() {
+    QStringList names = {
+        "panContainer", "shpContainer",  "shpSfondo01",  "shpSfondo02",     "shpSfondo03",
+        "shpSfondo04",  "shpInfo",       "bkgNome",      "lblNome",         "icoPaziente",
+        "panPasti",     "bkgGiorno01",   "linSepara_G1", "icoColazione_G1", "icoSpuntino_G1",
+        "icoPranzo_G1", "icoMerenda_G1", "icoCena_G1",   "icoBilancia",     "icoKg01",
+        "icoKg02",      "icoKg03",
+    };
+    for (int g : toolBarGroups())
+        names.append(toolBarBoxName(g));
+    return names;
+}

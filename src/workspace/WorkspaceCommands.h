@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QRect>
+#include <QStringList>
+
+#include <span>
+
+class TfrmDiario;
+
+// Where a workspace command sits: the tool bar, or a row of fields.
+enum class CommandPlace { ToolBar, SubjectRow, WeightRow, MealsPanel };
+
+// One command of the workspace: a clickable picture, its handler, the hint it
+// shows in the hint line and as tooltip, and an optional keyboard shortcut.
+// Adding a command is one row of the table plus its handler.
+struct WorkspaceCommand {
+    const char *name;    // objectName
+    const char *picture; // SVG resource
+    CommandPlace place;
+    // Tool bar commands of one group share a white box (shpPulsantiNN, NN the
+    // group) drawn around them; 0 in the rows of fields.
+    int group;
+    QRect rect; // in the place's coordinates
+    void (TfrmDiario::*handler)();
+    const char *hint;
+    const char *words = nullptr;    // beside the picture
+    const char *shortcut = nullptr; // QKeySequence text, e.g. "Ctrl+S"
+};
+
+// In creation order, which is also the keyboard order within each place.
+std::span<const WorkspaceCommand> workspaceCommands();
+
+// The box drawn around the tool bar commands of a group, and its name.
+QRect toolBarBox(int group);
+QString toolBarBoxName(int group);
+// The tool bar groups, in order.
+QList<int> toolBarGroups();
+
+// The controls over which the mouse empties the hint line, besides the window
+// itself.
+QStringList backgroundControls();

@@ -1,0 +1,18 @@
+# The food table: its search, arithmetic and files, the converter, the window.
+nutrevo_core_test(tst_foods)
+
+# The converter runs on a small archive built from tests/data/foods.
+file(GLOB NUTREVO_FOOD_FIXTURE CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/foods/usda_sr24/*)
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/foods_fixture.jar
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${CMAKE_CURRENT_BINARY_DIR}/foods_fixture.jar --format=zip usda_sr24
+  WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/data/foods
+  DEPENDS ${NUTREVO_FOOD_FIXTURE}
+  VERBATIM)
+add_custom_target(foods_fixture DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/foods_fixture.jar)
+nutrevo_core_test(tst_mkfoods)
+add_dependencies(tst_mkfoods mkfoods foods_fixture)
+target_compile_definitions(tst_mkfoods PRIVATE NUTREVO_MKFOODS="$<TARGET_FILE:mkfoods>"
+  NUTREVO_FOODS_FIXTURE="${CMAKE_CURRENT_BINARY_DIR}/foods_fixture.jar")
+nutrevo_gui_test(tst_alimenti)
+nutrevo_gui_test(tst_componipasto)

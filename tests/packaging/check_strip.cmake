@@ -1,0 +1,22 @@
+# Installs into a scratch folder and reads the program's sections: no debug data
+# after a plain `cmake --install`, except in a Debug build, which keeps it.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "install failed:\n${out}")
+endif()
+execute_process(COMMAND readelf -S "${PREFIX}/nutrevo" OUTPUT_VARIABLE sections RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed")
+endif()
+file(SIZE "${PREFIX}/nutrevo" size)
+if(BUILD_TYPE STREQUAL "Debug")
+  if(NOT sections MATCHES "\\.debug_info")
+    message(FATAL_ERROR "a Debug install lost its debug data")
+  endif()
+elseif(sections MATCHES "\\.debug_info|\\.symtab")
+  message(FATAL_ERROR "installed program not stripped (${size} bytes)")
+endif()
+message(STATUS "installed program: ${size} bytes")
+file(REMOVE_RECURSE "${PREFIX}")

@@ -1,0 +1,271 @@
+#include "foods/Alimenti.h"
+
+#include "ScriptedMessages.h"
+#include "TestMain.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// The window "Alimenti" driven as a user would: search, quantity, lines,
+// "Applica" into a meal's texts, and the personal foods.
+class TestAlimenti : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void keyboardComposesAndApplies();
+    void portionAndEditedGrams();
+    void textInANumberIsReplacedOnlyOnYes();
+    void overflowWritesNothing();
+    void personalFoodAddedFirstAndDeleted();
+    void brokenPersonalFileIsReported();
+    void closingWithoutApplyChangesNothing();
+
+private:
+    std::unique_ptr<TfrmAlimenti> open(const MealTexts &meal = {"", "", "", "", "0"});
+    QString personalPath() const { return dir->filePath(PersonalFoods::kFileName); }
+
+    FoodTable table;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+namespace {
+const char kTable[] = "NUTREVO-ALIMENTI 1\n"
+                      "F\t1033\t392\t35.75\t25.83\t3.22\tCheese, parmesan, hard\n"
+                      "M\t5\t1 tbsp\n"
+                      "F\t4053\t884\t0\t100\t0\tOil, olive, salad or cooking\n"
+                      "M\t13.5\t1 tbsp\n"
+                      "F\t20120\t371\t13.04\t1.51\t74.67\tSpaghetti, dry, enriched\n"
+                      "I\t1033\tParmigiano Reggiano\n"
+                      "I\t4053\tOlio extravergine di oliva\n"
+                      "I\t20120\tPasta di semola\n";
+
+template <typename T> T *child(QWidget *w, const char *name) {
+    T *c = w->findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+
+void click(QWidget *w, const char *button) {
+    QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
+}
+
+void search(QWidget *w, const QString &text) {
+    auto *t = child<QLineEdit>(w, "txtCerca");
+    t->selectAll();
+    QTest::keyClicks(t, text);
+}
+
+void add(QWidget *w, const QString &query, const QString &grams) {
+    search(w, query);
+    auto *q = child<QLineEdit>(w, "txtQuantita");
+    q->setText(grams);
+    click(w, "btnAggiungi");
+}
+
+QString lineCell(QWidget *w, int row, int column) {
+    return child<QTableWidget>(w, "tblPasto")->item(row, column)->text();
+}
+} // namespace
+
+void TestAlimenti::init() {
+    QVERIFY(table.parse(kTable));
+    dir = std::make_unique<QTemporaryDir>();
+}
+
+std::unique_ptr<TfrmAlimenti> TestAlimenti::open(const MealTexts &meal) {
+    auto w = std::make_unique<TfrmAlimenti>(&table, personalPath(), nullptr);
+    w->setMeal("Pranzo", meal);
+    w->loadPersonal();
+    w->show();
+    return w;
+}
+
+void TestAlimenti::keyboardComposesAndApplies() {
+    ScriptedMessages boxes;
+    auto w = open({"Caffè", "1,5", "", "", "2"});
+    QCOMPARE(w->windowTitle(), " Alimenti - Pranzo");
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto *txtCerca = child<QLineEdit>(w.get(), "txtCerca");
+    txtCerca->setFocus();
+    QTest::keyClicks(txtCerca, "pasta sem");
+    auto *list = child<QTableView>(w.get(), "lstAlimenti");
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), "Pasta di semola");
+    QCOMPARE(list->model()->index(0, 1).data().toString(), "371");
+
+    QTest::keyClick(txtCerca, Qt::Key_Return);
+    QVERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Return);
+    auto *q = child<QLineEdit>(w.get(), "txtQuantita");
+    QVERIFY(q->hasFocus());
+    QTest::keyClicks(q, "80");
+    QVERIFY(child<QLabel>(w.get(), "lblValori")
+                ->text()
+                .contains("Per 80 g: Proteine 10,4 g · Grassi 1,2 g · Carboidrati 59,7 g · 297 "
+                          "kcal"));
+    QTest::keyClick(q, Qt::Key_Return);
+    QCOMPARE(lineCell(w.get(), 0, 0), "Pasta di semola");
+    QVERIFY(txtCerca->hasFocus());
+
+    // Accents and case do not matter; Italian names come before English ones.
+    QTest::keyClicks(txtCerca, "OLIO");
+    QCOMPARE(list->model()->index(0, 0).data().toString(), "Olio extravergine di oliva");
+    q->setText("10");
+    click(w.get(), "btnAggiungi");
+    QCOMPARE(child<QLabel>(w.get(), "lblTotale")->text(),
+             "Totale: Proteine 10,4 g · Grassi 11,2 g · Carboidrati 59,7 g · 385 kcal");
+
+    click(w.get(), "btnApplica");
+    QVERIFY(w->applied());
+    QVERIFY(!w->isVisible());
+    const MealTexts m = w->meal();
+    QCOMPARE(m.foods, "Caffè, Pasta di semola 80 g, Olio extravergine di oliva 10 g");
+    QCOMPARE(m.proteine, "11,9");
+    QCOMPARE(m.grassi, "11,2");
+    QCOMPARE(m.carbo, "59,7");
+    QCOMPARE(m.kcal, "387");
+}
+
+void TestAlimenti::portionAndEditedGrams() {
+    ScriptedMessages boxes;
+    auto w = open();
+    search(w.get(), "parm");
+    auto *unit = child<QComboBox>(w.get(), "cboUnita");
+    QCOMPARE(unit->count(), 2);
+    QCOMPARE(unit->itemText(1), "× 1 tbsp (5 g)");
+    unit->setCurrentIndex(1);
+    child<QLineEdit>(w.get(), "txtQuantita")->setText("3");
+    click(w.get(), "btnAggiungi");
+    QCOMPARE(lineCell(w.get(), 0, 1), "15");
+    QCOMPARE(lineCell(w.get(), 0, 5), "59");
+
+    // A changed quantity recomputes the line and the total; a bad one is refused.
+    auto *t = child<QTableWidget>(w.get(), "tblPasto");
+    t->item(0, 1)->setText("20");
+    QTRY_COMPARE(lineCell(w.get(), 0, 5), "78");
+    QVERIFY(child<QLabel>(w.get(), "lblTotale")->text().endsWith("78 kcal"));
+    t->item(0, 1)->setText("molto");
+    QTRY_COMPARE(lineCell(w.get(), 0, 1), "20");
+    QCOMPARE(boxes.take().size(), 1);
+
+    t->selectRow(0);
+    click(w.get(), "btnRimuovi");
+    QCOMPARE(t->rowCount(), 0);
+    click(w.get(), "btnApplica");
+    QCOMPARE(boxes.take(),
+             (QList<ScriptedMessages::Box>{
+                 {Msg::Kind::Warning, "Attenzione: aggiungere almeno un alimento al pasto."}}));
+    QVERIFY(!w->applied());
+}
+
+void TestAlimenti::textInANumberIsReplacedOnlyOnYes() {
+    ScriptedMessages boxes;
+    auto w = open({"", "circa 20", "", "", "0"});
+    add(w.get(), "pasta", "100");
+    boxes.answer(Msg::Answer::No);
+    click(w.get(), "btnApplica");
+    const auto asked = boxes.take();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].kind, Msg::Kind::Confirmation);
+    QVERIFY(asked[0].text.contains("Proteine"));
+    QVERIFY(!w->applied());
+    QCOMPARE(w->meal().proteine, "circa 20");
+
+    boxes.answer(Msg::Answer::Yes);
+    click(w.get(), "btnApplica");
+    QCOMPARE(boxes.take().size(), 1);
+    QVERIFY(w->applied());
+    QCOMPARE(w->meal().proteine, "13");
+    QCOMPARE(w->meal().kcal, "371");
+}
+
+void TestAlimenti::overflowWritesNothing() {
+    ScriptedMessages boxes;
+    const MealTexts full{QString(240, u'x'), "1", "2", "3", "4"};
+    auto w = open(full);
+    add(w.get(), "pasta", "80");
+    click(w.get(), "btnApplica");
+    const auto shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].text.contains("al massimo 250 caratteri"));
+    QVERIFY(!w->applied());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->meal().foods, full.foods);
+    QCOMPARE(w->meal().kcal, "4");
+}
+
+void TestAlimenti::personalFoodAddedFirstAndDeleted() {
+    ScriptedMessages boxes;
+    auto w = open();
+    search(w.get(), "Pasta");
+    QTimer::singleShot(0, [] {
+        QWidget *d = QApplication::activeModalWidget();
+        QVERIFY(d);
+        QCOMPARE(child<QLineEdit>(d, "txtNome")->text(), "Pasta");
+        child<QLineEdit>(d, "txtNome")->setText("Pasta; fatta in casa");
+        child<QLineEdit>(d, "txtKcal")->setText("290");
+        child<QLineEdit>(d, "txtProteine")->setText("11,5");
+        child<QLineEdit>(d, "txtGrassi")->setText("3");
+        child<QLineEdit>(d, "txtCarbo")->setText("55");
+        child<QLineEdit>(d, "txtPorzione")->setText("1 piatto");
+        child<QLineEdit>(d, "txtGrammiPorzione")->setText("120");
+        click(d, "btnSalva");
+    });
+    click(w.get(), "btnNuovo");
+    QFile f(personalPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().endsWith("Pasta\\; fatta in casa;290;11,5;3;55;1 piatto;120\n"));
+
+    search(w.get(), "pasta");
+    auto *list = child<QTableView>(w.get(), "lstAlimenti");
+    QCOMPARE(list->model()->rowCount(), 2);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), "★ Pasta; fatta in casa");
+    QCOMPARE(child<QComboBox>(w.get(), "cboUnita")->itemText(1), "× 1 piatto (120 g)");
+
+    click(w.get(), "btnElimina");
+    QCOMPARE(boxes.take().size(), 1);
+    QCOMPARE(list->model()->rowCount(), 1);
+    PersonalFoods back;
+    QVERIFY(back.load(personalPath()));
+    QVERIFY(back.foods.isEmpty());
+
+    // Table foods cannot be deleted.
+    click(w.get(), "btnElimina");
+    QCOMPARE(boxes.take()[0].kind, Msg::Kind::Information);
+}
+
+void TestAlimenti::brokenPersonalFileIsReported() {
+    {
+        QFile f(personalPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Mela;52;0,3;0,2;14;;\nrotta\n");
+    }
+    ScriptedMessages boxes;
+    auto w = open();
+    const auto shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].text.contains("(righe 2)"));
+    search(w.get(), "mela");
+    QCOMPARE(child<QTableView>(w.get(), "lstAlimenti")->model()->rowCount(), 1);
+}
+
+void TestAlimenti::closingWithoutApplyChangesNothing() {
+    ScriptedMessages boxes;
+    auto w = open({"Pane", "1", "2", "3", "4"});
+    add(w.get(), "pasta", "80");
+    click(w.get(), "btnChiudi");
+    QVERIFY(!w->applied());
+    QCOMPARE(w->meal().foods, "Pane");
+}
+
+NUTREVO_TEST_MAIN(TestAlimenti)
+#include "tst_alimenti.moc"

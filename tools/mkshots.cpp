@@ -1,0 +1,241 @@
+// Build tool: pictures of the main windows for the manual, taken from the real
+// windows drawn offscreen, so the manual never shows a window that has changed.
+//
+//   mkshots <output folder>
+//
+// Writes <output folder>/<name>.png for every window of the table below; a new
+// window needs one row there and an <img src="shots/<name>.png"> in the manual.
+
+#include "access/Password.h"
+#include "app/AppWindows.h"
+#include "app/Avvio.h"
+#include "diaries/ApriArchivio.h"
+#include "diaries/CreaArchivio.h"
+#include "export/ExpDiario.h"
+#include "foods/Alimenti.h"
+#include "lists/RiepDiario.h"
+#include "storage/DiaryFile.h"
+#include "storage/Formats.h"
+#include "storage/ProgramFolder.h"
+#include "storage/Scheda.h"
+#include "trend/Andamento.h"
+#include "ui/Application.h"
+#include "ui/MessageFunnel.h"
+#include "workspace/Diario.h"
+#include "workspace/Imc.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+const QString kDiary = QStringLiteral("Dieta mediterranea - Mario Rossi");
+
+// The sample diary the pictures show: three days of a diet.
+bool writeSampleDiary(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const char *days[][4] = {{"03/03/2025", "82", "10", "1950"},
+                             {"04/03/2025", "81", "9", "1830"},
+                             {"05/03/2025", "81", "9", "1790"}};
+    for (const auto &day : days) {
+        TScheda s;
+        s[Scheda::Paziente] = QStringLiteral("Rossi Mario");
+        s[Scheda::Sesso] = QStringLiteral("M");
+        s[Scheda::DataNasc] = QStringLiteral("14/05/1970");
+        s[Scheda::Statura] = QStringLiteral("178");
+        s[Scheda::Recapito] = QStringLiteral("333 1234567");
+        s[Scheda::Data] = QString::fromLatin1(day[0]);
+        s[Scheda::Peso] = QString::fromLatin1(day[1]);
+        s[Scheda::Obiettivo] = QStringLiteral("72");
+        s[Scheda::Differenza] = QString::fromLatin1(day[2]);
+        s[Scheda::Colazione] = QStringLiteral("caffè d'orzo, 30 g di fette biscottate, marmellata");
+        s[Scheda::Spuntino] = QStringLiteral("una mela");
+        s[Scheda::Pranzo] = QStringLiteral("80 g di pasta al pomodoro, insalata mista");
+        s[Scheda::Merenda] = QStringLiteral("yogurt magro");
+        s[Scheda::Cena] = QStringLiteral("150 g di merluzzo, zucchine, 50 g di pane");
+        s[Scheda::ColKcal] = QStringLiteral("250");
+        s[Scheda::SpuKcal] = QStringLiteral("80");
+        s[Scheda::PraKcal] = QStringLiteral("650");
+        s[Scheda::MerKcal] = QStringLiteral("90");
+        s[Scheda::CenKcal] = QString::number(QString::fromLatin1(day[3]).toInt() - 1070);
+        s[Scheda::TotKcal] = QString::fromLatin1(day[3]);
+        s[Scheda::Attivita] = QStringLiteral("40 minuti di camminata veloce");
+        s[Scheda::Note] = QStringLiteral("nessuna");
+        f.write(s.toBytes());
+    }
+    return true;
+}
+
+// Four months of a diet for the trend window: a slow loss with the day-to-day
+// swing of a real scale, a lower target from May, a few days without a card.
+void writeTrendDiary(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    for (int d = 0; d < 120; ++d) {
+        if (d % 7 == 3 || d % 11 == 5)
+            continue;
+        TScheda s;
+        s[Scheda::Paziente] = QStringLiteral("Rossi Mario");
+        s[Scheda::Data] = Formats::date(QDate(2025, 3, 2).addDays(d));
+        const double kg = 86 - d * 0.06 + ((d * 37) % 11 - 5) * 0.12;
+        s[Scheda::Peso] = QString::number(kg, 'f', 1).replace(u'.', u',');
+        s[Scheda::Obiettivo] = d < 60 ? QStringLiteral("80") : QStringLiteral("78");
+        s[Scheda::TotKcal] = QString::number(1650 + (d * 53) % 400);
+        f.write(s.toBytes());
+    }
+}
+
+void click(QWidget *w, const char *name) {
+    if (auto *b = w->findChild<QAbstractButton *>(QLatin1String(name)))
+        b->click();
+}
+
+struct Shot {
+    const char *name;
+    // The window, ready to be drawn; owned by the caller unless a long-lived one.
+    std::function<QWidget *()> window;
+    bool owned = false;
+};
+} // namespace
+
+int main(int argc, char *argv[]) {
+    NutrevoApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mkshots <output folder>\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    QTemporaryDir folder;
+    ProgramFolder::setOverride(folder.path());
+    const QString diary = folder.filePath(kDiary + ".dia");
+    if (!writeSampleDiary(diary)) {
+        std::fprintf(stderr, "mkshots: cannot write the sample diary\n");
+        return 1;
+    }
+    // A message box would wait for a click no one gives: show it in the log.
+    MessageFunnel::setBoxHandler([](Msg::Kind, const QString &text) {
+        std::fprintf(stderr, "mkshots: message: %s\n", qPrintable(text));
+        return Msg::Answer::Ok;
+    });
+    // A few foods of the table, as the converter writes them, for the food window.
+    FoodTable foods;
+    foods.parse("NUTREVO-ALIMENTI 1\n"
+                "F\t1033\t392\t35.75\t25.83\t3.22\tCheese, parmesan, hard\n"
+                "F\t4053\t884\t0\t100\t0\tOil, olive, salad or cooking\n"
+                "M\t13.5\t1 tbsp\n"
+                "F\t11529\t18\t0.88\t0.2\t3.89\tTomatoes, red, ripe, raw, year round average\n"
+                "M\t123\t1 cup\n"
+                "F\t11531\t17\t0.79\t0.27\t3.47\tTomatoes, red, ripe, canned, packed in tomato "
+                "juice\n"
+                "F\t11547\t38\t1.65\t0.21\t8.98\tTomato products, canned, puree, without salt "
+                "added\n"
+                "F\t20120\t371\t13.04\t1.51\t74.67\tSpaghetti, dry, enriched\n"
+                "I\t1033\tParmigiano Reggiano\n"
+                "I\t4053\tOlio extravergine di oliva\n"
+                "I\t11529\tPomodori, crudi\n"
+                "I\t11529\tPomodorini\n"
+                "I\t11531\tPelati\n"
+                "I\t11547\tPassata di pomodoro\n"
+                "I\t20120\tPasta di semola\n");
+    App::createWindows();
+    AppWindows &w = App::windows();
+    TfrmDiario *diario = w.frmDiario;
+    diario->setDiary(diary, kDiary, folder.filePath(kDiary + ".ini"));
+
+    const Shot shots[] = {
+        {"autenticazione", [&] { return static_cast<QWidget *>(w.frmPassword); }},
+        {"avvio", [&] { return static_cast<QWidget *>(w.frmAvvio); }},
+        {"crea", [&] { return static_cast<QWidget *>(w.frmCreaArchivio); }},
+        {"apri",
+         [&] {
+             QWidget *a = w.frmApriArchivio;
+             a->show(); // lists the diaries
+             return a;
+         }},
+        {"diario",
+         [&] {
+             diario->show();
+             click(diario, "cmdUltimo");
+             return static_cast<QWidget *>(diario);
+         }},
+        {"imc",
+         [&] {
+             auto *imc = new TfrmImc(diario);
+             imc->setValues(QStringLiteral("81"), QStringLiteral("178"));
+             imc->show();
+             click(imc, "btnUomo");
+             return static_cast<QWidget *>(imc);
+         },
+         true},
+        {"trova", [&] { return static_cast<QWidget *>(new TfrmRiepDiario(diario)); }, true},
+        {"alimenti",
+         [&] {
+             auto *frm =
+                 new TfrmAlimenti(&foods, folder.filePath("alimenti_personali.txt"), diario);
+             frm->setMeal(QStringLiteral("Pranzo"), {"", "", "", "", "0"});
+             frm->show();
+             const auto add = [frm](const char *query, const char *grams) {
+                 auto *search = frm->findChild<QLineEdit *>(QStringLiteral("txtCerca"));
+                 search->setText(QString::fromUtf8(query));
+                 frm->findChild<QLineEdit *>(QStringLiteral("txtQuantita"))
+                     ->setText(QString::fromLatin1(grams));
+                 click(frm, "btnAggiungi");
+             };
+             add("pasta di semola", "80");
+             add("olio extra", "10");
+             add("parmigiano", "15");
+             frm->findChild<QLineEdit *>(QStringLiteral("txtCerca"))
+                 ->setText(QStringLiteral("pomodor"));
+             frm->findChild<QLineEdit *>(QStringLiteral("txtQuantita"))
+                 ->setText(QStringLiteral("150"));
+             return static_cast<QWidget *>(frm);
+         },
+         true},
+        {"esporta", [&] { return static_cast<QWidget *>(new TfrmExpDiario(diary, diario)); }, true},
+        {"andamento",
+         [&] {
+             const QString trend = folder.filePath(QStringLiteral("Andamento.dia"));
+             writeTrendDiary(trend);
+             return static_cast<QWidget *>(new TfrmAndamento(TrendSource{trend, kDiary, false, {}},
+                                                             diario, QDate(2025, 6, 30)));
+         },
+         true},
+    };
+
+    int failed = 0;
+    for (const Shot &shot : shots) {
+        QWidget *win = shot.window();
+        std::unique_ptr<QWidget> owner(shot.owned ? win : nullptr);
+        // A maximised window shows its panel centred; the picture keeps a
+        // margin of the window's background around the panel.
+        if (win->minimumSize() != win->maximumSize()) {
+            const auto *panel = win->findChild<QWidget *>(QStringLiteral("panContainer"));
+            const QSize size = panel ? panel->size() + QSize(48, 48) : QSize(1024, 720);
+            win->resize(size);
+        }
+        win->show();
+        if (!QTest::qWaitForWindowExposed(win))
+            std::fprintf(stderr, "mkshots: %s not shown\n", shot.name);
+        QCoreApplication::processEvents();
+        const QString file = out + QLatin1Char('/') + QLatin1String(shot.name) + ".png";
+        if (!win->grab().save(file)) {
+            std::fprintf(stderr, "mkshots: cannot write %s\n", qPrintable(file));
+            ++failed;
+        }
+        win->hide();
+    }
+    App::destroyWindows();
+    return failed ? 1 : 0;
+}
