@@ -7,6 +7,7 @@
 #   tidy    clang-tidy with .clang-tidy over src/core and src/ui
 #   asan    a second build with AddressSanitizer and UBSan, whole suite
 #           without the benchmarks
+# After the build the readers run under libFuzzer for a few seconds each.
 # By default: format strict. Everything: NUTREVO_GATES="format strict tidy asan".
 # Any failing gate fails the script; the strict build's CTest summary is
 # printed last.
@@ -47,6 +48,9 @@ configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUTREVO_WERROR=$strict \
     -DNUTREVO_TEST_CHECKS=$strict -DNUTREVO_SANITIZE=
 cmake --build build
 install_for_smoke build
+
+gate "fuzz: the readers under libFuzzer, a few seconds each where clang is installed"
+tests/fuzz/run.sh 5
 
 if want tidy; then
     gate "clang-tidy: .clang-tidy over src/core and src/ui"

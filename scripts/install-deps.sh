@@ -14,6 +14,7 @@ packages=(
   xdg-utils                        # xdg-open: files and links to the desktop
   fonts-liberation fonts-dejavu-core # Arial, Courier New, Verdana and Tahoma look-alikes
   poppler-utils                    # pdftotext in report tests
+  clang-14 libclang-rt-14-dev      # libFuzzer for the readers' fuzz targets (tests/fuzz)
   dpkg-dev                         # dpkg-shlibdeps: the Debian package's dependencies
   lintian desktop-file-utils       # the package test checks the package and its menu entry
   xdotool                          # the package test logs in to the unpacked program

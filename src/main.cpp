@@ -2,6 +2,7 @@
 #include "access/PasswordStore.h"
 #include "app/AppWindows.h"
 #include "storage/ProgramFolder.h"
+#include "storage/SafeIo.h"
 #include "ui/Application.h"
 
 #include <cstdio>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     NutrevoApplication app(argc, argv);
     ProgramFolder::settle({QString::fromLatin1(PasswordStore::kFileName)});
+    SafeIo::startUp(ProgramFolder::path());
     App::startUp();
     const int rc = app.exec();
     App::destroyWindows();

@@ -5,15 +5,18 @@
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
 #include "diaries/ApriArchivio.h"
+#include "storage/Backups.h"
 #include "storage/ProgramFolder.h"
 #include "workspace/Diario.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 // The flow start -> open-diary -> workspace -> start, and the diary list.
 class TestApriArchivio : public QObject {
@@ -29,6 +32,7 @@ private slots:
     void openSelectedDiary();
     void cancelAndCloseReturnToStart();
     void exitEndsProgram();
+    void restoreCopy();
 
 private:
     void click(QWidget *window, const char *name);
@@ -155,6 +159,9 @@ void TestApriArchivio::openSelectedDiary() {
     QCOMPARE(d->findChild<QLineEdit *>("txtData")->text(),
              QDate::currentDate().toString("dd/MM/yyyy"));
     QCOMPARE(d->focusWidget(), d->findChild<QLineEdit *>("txtPeso"));
+    // Opening made today's copy.
+    QCOMPARE(Backups::list(dir_.path() + '/', "Mario Rossi"),
+             QStringList{QDate::currentDate().toString(Qt::ISODate)});
 
     click(d, "cmdEsci");
     QVERIFY(!d->isVisible());
@@ -178,6 +185,34 @@ void TestApriArchivio::exitEndsProgram() {
     QCOMPARE(terminated_, 1);
     w_->frmAvvio->close();
     QCOMPARE(terminated_, 2);
+}
+
+void TestApriArchivio::restoreCopy() {
+    ScriptedMessages msgs;
+    const QString folder = dir_.path() + '/';
+    QVERIFY(Fixtures::writeDiary(folder + "Rossi.dia", 2));
+    QCOMPARE(Backups::daily(folder, "Rossi", QDate(2024, 5, 1)), QString());
+    QVERIFY(Fixtures::writeDiary(folder + "Rossi.dia", 5));
+    click(w_->frmAvvio, "imgApri");
+    click(w_->frmApriArchivio, "btnRipristina");
+    QCOMPARE(msgs.take().size(), 1); // nothing selected yet
+    auto *lst = w_->frmApriArchivio->findChild<QListWidget *>("lstFiles");
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {},
+                      lst->visualItemRect(lst->item(0)).center());
+    QTimer::singleShot(0, [] {
+        auto *pick = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        QVERIFY(pick);
+        QCOMPARE(pick->comboBoxItems(), QStringList{"2024-05-01"});
+        pick->accept();
+    });
+    click(w_->frmApriArchivio, "btnRipristina");
+    const auto boxes = msgs.take();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0].kind, Msg::Kind::Confirmation);
+    QCOMPARE(boxes[1].text, QString::fromUtf8("Il diario è stato ripristinato dalla copia del "
+                                              "2024-05-01."));
+    QCOMPARE(QFileInfo(folder + "Rossi.dia").size(), 2 * 2166);
+    QCOMPARE(Backups::list(folder, "Rossi").size(), 2); // the replaced diary is kept as a copy
 }
 
 NUTREVO_TEST_MAIN(TestApriArchivio)

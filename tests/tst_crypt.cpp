@@ -3,14 +3,12 @@
 #include "access/Crypt.h"
 #include "access/PasswordStore.h"
 #include "storage/ProgramFolder.h"
+#include "storage/SafeIo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(Crypt::Keys)
 
@@ -19,20 +17,11 @@ namespace {
 constexpr Crypt::Keys kKeys{48213, 52845, 22719};
 constexpr Crypt::Keys kOther{1, 3, 5};
 
-// Every write beyond `bytes` fails, as on a full disk; root is not exempt.
-class FileSizeLimit {
+// Every rewrite beyond `bytes` fails, as on a full disk.
+class WriteLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
-
-private:
-    rlimit old_{};
+    explicit WriteLimit(qint64 bytes) { SafeIo::setWriteLimit(bytes); }
+    ~WriteLimit() { SafeIo::setWriteLimit(-1); }
 };
 } // namespace
 
@@ -214,7 +203,7 @@ void TestCrypt::failedRewriteKeepsOldStore() {
     PasswordStore::write("MARIO");
     const QByteArray before = Fixtures::readAll(store());
     {
-        FileSizeLimit limit(10);
+        WriteLimit limit(10);
         QVERIFY_THROWS_EXCEPTION(PasswordStore::StoreError,
                                  PasswordStore::write("UNA PASSWORD PIU LUNGA"));
     }

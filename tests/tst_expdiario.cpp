@@ -4,6 +4,7 @@
 
 #include "export/ExpDiario.h"
 #include "storage/ProgramFolder.h"
+#include "storage/SafeIo.h"
 #include "workspace/Diario.h"
 
 #include <QAbstractButton>
@@ -264,10 +265,21 @@ void TestExpDiario::writeFailureKeepsWindowOpen() {
     auto w = open(2);
     QVERIFY(w);
     click(w.get(), "cmdEsporta");
-    QCOMPARE(msgs.take(), (Boxes{{Kind::Confirmation, kAskExport}, {Kind::Plain, kFailed}}));
+    // A folder is refused by name; the message says which file is in the way.
+    const Boxes boxes = msgs.take();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1].kind, Kind::Plain);
+    QVERIFY2(boxes[1].text.contains(dir_.filePath("Diario_Alimentare.xls")),
+             qPrintable(boxes[1].text));
     QVERIFY(w->isVisible());
     QVERIFY(opened_.isEmpty());
     QVERIFY(QDir(dir_.path()).rmdir("Diario_Alimentare.xls"));
+    // A write that fails part way gives the usual message and leaves no file.
+    SafeIo::setWriteLimit(100);
+    click(w.get(), "cmdEsporta");
+    SafeIo::setWriteLimit(-1);
+    QCOMPARE(msgs.take(), (Boxes{{Kind::Confirmation, kAskExport}, {Kind::Plain, kFailed}}));
+    QCOMPARE(QDir(dir_.path()).entryList({"*.xls*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestExpDiario::hints() {

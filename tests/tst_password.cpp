@@ -11,15 +11,13 @@
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
 #include "storage/ProgramFolder.h"
+#include "storage/SafeIo.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using Boxes = QList<ScriptedMessages::Box>;
 
@@ -375,14 +373,9 @@ void TestPassword::changeStoreProblems() {
     fillChange("mario", "nuova", "nuova");
     {
         // A disk that takes no more bytes: the rewrite fails and the old store stays whole.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit lim = old;
-        lim.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &lim);
+        SafeIo::setWriteLimit(8);
         QTest::mouseClick(button(w_->frmCambiaPassword, "cmdOK"), Qt::LeftButton);
-        setrlimit(RLIMIT_FSIZE, &old);
+        SafeIo::setWriteLimit(-1);
     }
     QCOMPARE(msgs.take(), plain(kChangeError));
     QCOMPARE(Fixtures::readAll(PasswordStore::path()), before);

@@ -3,6 +3,7 @@
 #include "diaries/DiaryFiles.h"
 #include "diaries/DiaryList.h"
 #include "help/Guida.h"
+#include "storage/Backups.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "ui/ClickablePicture.h"
@@ -12,6 +13,8 @@
 #include "ui/SafeConnect.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 
@@ -76,6 +79,10 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     auto *annulla = wordButton(pan, "btnAnnulla", "ANNULLA", "Annulla", {600, 540, 190, 40});
     Safe::connect(apri, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnApriClick);
     Safe::connect(annulla, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnAnnullaClick);
+    auto *ripristina = wordButton(pan, "btnRipristina", "RIPRISTINA",
+                                  "Ripristina una copia del diario selezionato", {180, 540, 190, 40});
+    Safe::connect(ripristina, &QAbstractButton::clicked, this,
+                  &TfrmApriArchivio::btnRipristinaClick);
 }
 
 void TfrmApriArchivio::listDiaries() {
@@ -147,6 +154,41 @@ void TfrmApriArchivio::btnEliminaClick() {
                                              "di installazione del programma."));
     listDiaries();
     lblFile->clear();
+}
+
+void TfrmApriArchivio::btnRipristinaClick() {
+    QListWidgetItem *item = lstFiles->currentItem();
+    if (!item || !item->isSelected()) {
+        Msg::warning(this, "Attenzione: selezionare dall'elenco il diario da ripristinare prima "
+                           "di premere il pulsante Ripristina.");
+        return;
+    }
+    const QFileInfo fi(ProgramFolder::path() + item->text());
+    const QString folder = ProgramFolder::path(), name = fi.completeBaseName();
+    const QStringList copies =
+        fi.suffix() == QLatin1String("dia") ? Backups::list(folder, name) : QStringList();
+    if (copies.isEmpty()) {
+        Msg::warning(
+            this,
+            QStringLiteral("Non ci sono copie di sicurezza del diario \"%1\".").arg(item->text()));
+        return;
+    }
+    bool ok = false;
+    const QString copy = QInputDialog::getItem(
+        this, QStringLiteral(" Nutrevo - Ripristino"),
+        QStringLiteral("Copia da ripristinare (data del salvataggio):"), copies, 0, false, &ok);
+    if (!ok || !Msg::confirm(this, QStringLiteral("Il diario \"%1\" sarà sostituito dalla copia "
+                                                  "del %2; il diario attuale resta tra le copie "
+                                                  "di sicurezza.\r\n\r\nSi conferma il "
+                                                  "ripristino?")
+                                       .arg(item->text(), copy)))
+        return;
+    const QString problem = Backups::restore(folder, name, copy, QDateTime::currentDateTime());
+    if (problem.isEmpty())
+        Msg::information(
+            this, QStringLiteral("Il diario è stato ripristinato dalla copia del %1.").arg(copy));
+    else
+        Msg::warning(this, problem);
 }
 
 void TfrmApriArchivio::imgGuidaClick() { showHelp(this, HelpTopic::Diaries); }

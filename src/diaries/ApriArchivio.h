@@ -15,6 +15,8 @@ public:
     void btnApriClick();
     void btnAnnullaClick();
     void btnEliminaClick();
+    // Puts back a daily copy of the selected diary, chosen from a list.
+    void btnRipristinaClick();
     void imgGuidaClick();
     // Lists the diaries again (run by every showing).
     void listDiaries();

@@ -159,16 +159,17 @@ void TfrmExpDiario::cmdEsportaClick() {
         return;
     const QString path = ProgramFolder::file(QString::fromLatin1(Spreadsheet::kFileName));
     bool written;
+    QString problem;
     {
         // Restored on every path, a failure that reaches the error report included.
         const struct WaitCursor {
             WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
             ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
         } wait;
-        written = Spreadsheet::write(path, *grid_);
+        written = Spreadsheet::write(path, *grid_, &problem);
     }
     if (!written) {
-        Msg::plain(this, kFailed);
+        Msg::plain(this, problem.isEmpty() ? kFailed : problem);
         return;
     }
     if (Msg::confirm(this, kAskOpen))

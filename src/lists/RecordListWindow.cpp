@@ -129,7 +129,7 @@ void RecordListWindow::lstRecordsDblClick() {
         // Only the last match needs writing: after a read failure it is still
         // the card the workspace would show had each match been written in turn.
         if (position > 0)
-            workspace_->showCard(TScheda::fromBytes(found.constData()), position);
+            workspace_->showCard(TScheda::fromBytes(found.constData()), position, found);
     }
     close();
 }

@@ -24,8 +24,9 @@ public:
 
     // The card on screen, unsaved edits included.
     virtual TScheda cardFromFields() const = 0;
-    // Shows a card with its 1-based position in the diary.
-    virtual void showCard(const TScheda &card, qint64 position) = 0;
+    // Shows a card with its 1-based position in the diary; `stored` is the
+    // record as read, so a save notices when another workstation changed it.
+    virtual void showCard(const TScheda &card, qint64 position, const QByteArray &stored = {}) = 0;
     // Before the card on screen is replaced: asks, over the asker, whether to
     // save its changes. False when the user stays on it.
     virtual bool mayLeaveCard(QWidget *asker) = 0;

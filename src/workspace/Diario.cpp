@@ -6,7 +6,7 @@
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
 #include "lists/StampaScheda.h"
-#include "storage/CardRemoval.h"
+#include "storage/Backups.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "trend/Andamento.h"
@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QShortcut>
 #include <QTimer>
 
@@ -309,7 +310,7 @@ TScheda TfrmDiario::cardFromFields() const {
     return card;
 }
 
-void TfrmDiario::showCard(const TScheda &card, qint64 position) {
+void TfrmDiario::showCard(const TScheda &card, qint64 position, const QByteArray &stored) {
     for (int f = 0; f < kFieldCount; ++f) {
         fields_[f]->setText(card[f]);
         // A long text shows its beginning, not its end.
@@ -317,6 +318,7 @@ void TfrmDiario::showCard(const TScheda &card, qint64 position) {
     }
     setPosition(position, QFileInfo(diaryPath()).size() / Scheda::kSize);
     baseline_ = cardFromFields().toBytes();
+    loaded_ = stored;
 }
 
 void TfrmDiario::setPosition(qint64 position, qint64 count) {
@@ -350,6 +352,14 @@ qint64 TfrmDiario::storedCount() const { return QFileInfo(diaryPath()).size() / 
 void TfrmDiario::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!e->spontaneous()) {
+        qint64 recovered = 0;
+        {
+            DiaryFile f; // puts back what an interrupted save left half done
+            f.open(diaryPath(), DiaryFile::Mode::Read);
+            recovered = f.recovered();
+        }
+        reportRecovered(recovered);
+        backUp();
         loadSubject();
         newCard();
     }
@@ -371,7 +381,11 @@ void TfrmDiario::closeEvent(QCloseEvent *e) {
 }
 
 void TfrmDiario::loadSubject() {
-    const DatiPersonali::Values v = DatiPersonali::load(Formats::trim(lblFileIni->text()));
+    QString problem;
+    const DatiPersonali::Values v =
+        DatiPersonali::load(Formats::trim(lblFileIni->text()), &problem);
+    if (!problem.isEmpty())
+        Msg::error(this, problem);
     for (std::size_t i = 0; i < v.size(); ++i) {
         QLineEdit *edit = fields_[DatiPersonali::keys()[i].field];
         edit->setText(v[i]);
@@ -399,6 +413,7 @@ void TfrmDiario::newCard() {
     fields_[Note]->clear();
     setPosition(0, 0);
     baseline_ = cardFromFields().toBytes();
+    loaded_.clear();
     fields_[Peso]->setFocus();
     // The weight typed next replaces the "0" instead of following it.
     fields_[Peso]->selectAll();
@@ -414,20 +429,50 @@ void TfrmDiario::noCards() { Msg::information(this, kNoCards); }
 
 bool TfrmDiario::withDiary(const std::function<bool(DiaryFile &)> &step) {
     bool ok;
+    SafeIo::Problem why = SafeIo::Problem::None;
+    qint64 recovered = 0;
     {
         DiaryFile file;
-        ok = file.open(diaryPath()) && step(file);
+        ok = file.open(diaryPath(), DiaryFile::Mode::Read) && step(file);
+        why = file.problem();
+        recovered = file.recovered();
     } // closed before any message
-    if (!ok)
+    reportRecovered(recovered);
+    if (!ok && why != SafeIo::Problem::None && why != SafeIo::Problem::Io)
+        Msg::error(this, SafeIo::message(why, diaryPath()));
+    else if (!ok)
         accessError();
     return ok;
 }
 
+void TfrmDiario::backUp() {
+    const QFileInfo fi(diaryPath());
+    if (fi.suffix() != QLatin1String("dia"))
+        return;
+    const QString problem =
+        Backups::daily(fi.absolutePath() + u'/', fi.completeBaseName(), QDate::currentDate());
+    // Told once a run: a backup never stands in the way of the work.
+    static QSet<QString> told;
+    if (!problem.isEmpty() && !told.contains(diaryPath())) {
+        told.insert(diaryPath());
+        Msg::warning(this, problem);
+    }
+}
+
+void TfrmDiario::reportRecovered(qint64 card) {
+    if (card > 0)
+        Msg::information(this, QStringLiteral("Un salvataggio del diario \"%1\" era stato "
+                                              "interrotto: la scheda %2 è stata ripristinata "
+                                              "com'era prima di quel salvataggio.")
+                                   .arg(diaryPath())
+                                   .arg(card));
+}
+
 bool TfrmDiario::loadCard(DiaryFile &file, qint64 k) {
-    TScheda card;
-    if (!file.read(k, card))
+    QByteArray raw;
+    if (!file.readRaw(k, raw))
         return false;
-    showCard(card, k + 1);
+    showCard(TScheda::fromBytes(raw.constData()), k + 1, raw);
     return true;
 }
 
@@ -529,14 +574,40 @@ bool TfrmDiario::save() {
                 this, QStringLiteral("Esiste già una scheda del %1. Salvare comunque?").arg(date)))
             return false;
     }
-    qint64 written = 0;
-    if (!withDiary([&](DiaryFile &f) {
-            const qint64 k = pos.isEmpty() ? f.count() : pos.toLongLong() - 1;
-            written = k + 1;
-            return f.write(k, card);
-        }))
+    // Counting, checking and writing happen under the diary's lock, in the core.
+    DiaryFile::Result r =
+        DiaryFile::save(diaryPath(), pos.isEmpty() ? -1 : pos.toLongLong() - 1, card, loaded_);
+    reportRecovered(r.recovered);
+    if (r.outcome == DiaryFile::Outcome::Changed && r.stored.isEmpty()) {
+        if (!Msg::confirm(this, QStringLiteral("La scheda %1 non è più in archivio: un'altra "
+                                               "postazione l'ha eliminata. Salvare la scheda "
+                                               "corrente come nuova scheda?")
+                                    .arg(r.position)))
+            return false;
+        r = DiaryFile::save(diaryPath(), -1, card);
+    } else if (r.outcome == DiaryFile::Outcome::Changed) {
+        if (Msg::confirm(this, QStringLiteral("La scheda %1 è stata modificata da un'altra "
+                                              "postazione dopo che è stata aperta.\n\n"
+                                              "Sovrascriverla con la scheda corrente?")
+                                   .arg(r.position))) {
+            r = DiaryFile::save(diaryPath(), r.position - 1, card);
+        } else {
+            if (Msg::confirm(this, QStringLiteral("Mostrare la scheda archiviata? Le modifiche "
+                                                  "non salvate andranno perse.")))
+                showCard(TScheda::fromBytes(r.stored.constData()), r.position, r.stored);
+            return false;
+        }
+    }
+    if (r.outcome == DiaryFile::Outcome::Locked) {
+        Msg::error(this, SafeIo::message(SafeIo::Problem::Locked, diaryPath()));
         return false;
-    setPosition(written, storedCount());
+    }
+    if (r.outcome != DiaryFile::Outcome::Saved) {
+        accessError();
+        return false;
+    }
+    loaded_ = card.toBytes();
+    setPosition(r.position, storedCount());
     baseline_ = card.toBytes();
     Msg::information(this, pos.isEmpty()
                                ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
@@ -560,15 +631,20 @@ void TfrmDiario::cmdEliminaClick() {
                                               "La scheda non potrà essere recuperata.")
                                 .arg(loaded[Data])))
         return;
-    switch (CardRemoval::removeCard(diaryPath(), p - 1, &loaded)) {
-    case CardRemoval::Result::Removed:
+    const DiaryFile::Result r = DiaryFile::removeCard(diaryPath(), p - 1, loaded.toBytes());
+    reportRecovered(r.recovered);
+    switch (r.outcome) {
+    case DiaryFile::Outcome::Saved:
         break;
-    case CardRemoval::Result::Changed:
+    case DiaryFile::Outcome::Changed:
         Msg::warning(this, QString::fromUtf8("Attenzione: la scheda in archivio non è più quella "
                                              "mostrata, perché è stata modificata nel frattempo. "
                                              "La scheda non è stata eliminata."));
         return;
-    case CardRemoval::Result::Failed:
+    case DiaryFile::Outcome::Locked:
+        Msg::error(this, SafeIo::message(SafeIo::Problem::Locked, diaryPath()));
+        return;
+    case DiaryFile::Outcome::Failed:
         accessError();
         return;
     }

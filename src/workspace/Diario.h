@@ -35,9 +35,10 @@ public:
     QString fieldText(int schedaField) const override;
     void setFieldText(int schedaField, const QString &text) override;
     // The 37 fields as a card, and a card written into them with its 1-based
-    // position (the search list calls a card back this way).
+    // position (the search list calls a card back this way). `stored` is the
+    // record as read, so a save notices when another workstation changed it.
     TScheda cardFromFields() const override;
-    void showCard(const TScheda &card, qint64 position) override;
+    void showCard(const TScheda &card, qint64 position, const QByteArray &stored = {}) override;
 
     void newCard();
     // True when the fields differ from the card as stored, or for a new card
@@ -106,6 +107,10 @@ private:
     void noCards();
     void loadSubject();
     void storeSubject();
+    // Says which card a journal left by an interrupted save put back.
+    void reportRecovered(qint64 card);
+    // Today's copy of the diary and its subject file, once a day.
+    void backUp();
 
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};
     // The card as stored (or as prepared, for a new card), in stored form.
@@ -119,4 +124,6 @@ private:
     QWidget *bar_ = nullptr;
     QWidget *shpInfo_ = nullptr;
     QScrollArea *scroll_ = nullptr;
+    // The stored bytes of the card shown, to notice another workstation's change.
+    QByteArray loaded_;
 };

@@ -5,9 +5,6 @@
 #include "storage/IniFile.h"
 #include "storage/ProgramFolder.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace {
@@ -16,6 +13,9 @@ const QString kKey = QStringLiteral("Valore");
 
 void writeStore(const QString &storePath, const QString &password) {
     IniFile ini(storePath);
+    // Rewriting what could not be read would lose it; a link is never followed.
+    if (ini.problem() != SafeIo::Problem::None && ini.problem() != SafeIo::Problem::Missing)
+        throw PasswordStore::StoreError("cannot read " + storePath.toStdString());
     ini.setValue(kSection, kKey, Formats::trim(Crypt::EncryptToHex(password)));
     if (!ini.save())
         throw PasswordStore::StoreError("cannot write " + storePath.toStdString());
@@ -37,12 +37,9 @@ QString PasswordStore::read() { return readFrom(path()); }
 QString PasswordStore::readFrom(const QString &p) {
     // IniFile reads an unreadable file as an empty one; here that would lock the
     // user out with "wrong password" instead of telling what is wrong.
-    if (QFileInfo::exists(p)) {
-        QFile f(p);
-        if (!f.open(QIODevice::ReadOnly))
-            throw StoreError("cannot read " + p.toStdString());
-    }
     const IniFile ini(p);
+    if (ini.problem() != SafeIo::Problem::None && ini.problem() != SafeIo::Problem::Missing)
+        throw StoreError(SafeIo::message(ini.problem(), p).toStdString());
     return Formats::trim(Crypt::DecryptFromHex(ini.value(kSection, kKey)));
 }
 

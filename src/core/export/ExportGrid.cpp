@@ -88,7 +88,7 @@ void ExportGrid::load(const QString &diaryPath) {
     qint64 cards = 0;
     {
         DiaryFile file;
-        if (!file.open(diaryPath))
+        if (!file.open(diaryPath, DiaryFile::Mode::Read))
             return;
         cards = qMin<qint64>(file.count(), INT_MAX);
     }

@@ -1,9 +1,10 @@
 #include "export/Spreadsheet.h"
 
 #include "export/ExportGrid.h"
+#include "storage/SafeIo.h"
 #include "storage/Win1252.h"
 
-#include <QFile>
+#include <QIODevice>
 
 #include <array>
 #include <cstring>
@@ -56,9 +57,14 @@ inline void put(QByteArray &out, QByteArrayView bytes) {
     std::memcpy(out.data() + at, bytes.data(), std::size_t(bytes.size()));
 }
 
+// The three markup bytes, and the control bytes: the file is one line, so a
+// stored line feed or other control character is written as a blank.
 constexpr std::array<bool, 256> makeSpecial() {
     std::array<bool, 256> t{};
     t['<'] = t['>'] = t['&'] = true;
+    for (int c = 0; c < 32; ++c)
+        t[std::size_t(c)] = true;
+    t[127] = true;
     return t;
 }
 constexpr auto kSpecial = makeSpecial();
@@ -69,13 +75,19 @@ constexpr bool hasByte(quint64 word, unsigned char b) {
     return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
 }
 
-// Where the first of the three markup bytes is, or n: eight bytes a step.
+// Whether some byte of the word is below 32; the byte loop then finds which.
+constexpr bool hasControl(quint64 word) {
+    return ((word - 0x2020202020202020ULL) & ~word & 0x8080808080808080ULL) != 0;
+}
+
+// Where the first special byte is, or n: eight bytes a step.
 qsizetype firstSpecial(const char *s, qsizetype n) {
     qsizetype i = 0;
     for (; i + 8 <= n; i += 8) {
         quint64 w;
         std::memcpy(&w, s + i, 8);
-        if (hasByte(w, '<') || hasByte(w, '>') || hasByte(w, '&'))
+        if (hasByte(w, '<') || hasByte(w, '>') || hasByte(w, '&') || hasByte(w, 127) ||
+            hasControl(w))
             break;
     }
     while (i < n && !kSpecial[static_cast<unsigned char>(s[i])])
@@ -106,7 +118,10 @@ void appendText(QByteArray &out, QByteArrayView text) {
             continue;
         std::memcpy(p, s + from, std::size_t(k - from));
         p += k - from;
-        const QByteArrayView entity = c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;";
+        const QByteArrayView entity = c == '<'   ? "&lt;"
+                                      : c == '>' ? "&gt;"
+                                      : c == '&' ? "&amp;"
+                                                 : " ";
         std::memcpy(p, entity.data(), std::size_t(entity.size()));
         p += entity.size();
         from = k + 1;
@@ -132,15 +147,12 @@ QByteArray headerPart() {
 }
 } // namespace
 
-bool Spreadsheet::write(const QString &path, const ExportGrid &grid) {
-    QFile file(path);
-    // Our own large buffer: one system call per megabyte, no second copy.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return false;
+bool Spreadsheet::write(QIODevice &out, const ExportGrid &grid) {
     QByteArray buf = headerPart();
     buf.reserve(kFlushAt + 64 * 1024);
+    // Our own large buffer: one system call per megabyte, no second copy.
     auto flush = [&] {
-        const bool ok = file.write(buf) == buf.size();
+        const bool ok = out.write(buf) == buf.size();
         buf.resize(0);
         return ok;
     };
@@ -158,8 +170,13 @@ bool Spreadsheet::write(const QString &path, const ExportGrid &grid) {
             return false;
     }
     buf.append("</table></body></html>");
-    if (!flush())
-        return false;
-    file.close();
-    return file.error() == QFileDevice::NoError;
+    return flush();
+}
+
+bool Spreadsheet::write(const QString &path, const ExportGrid &grid, QString *problem) {
+    const SafeIo::Problem why =
+        SafeIo::replace(path, [&](QIODevice &out) { return write(out, grid); });
+    if (problem && (why == SafeIo::Problem::Link || why == SafeIo::Problem::NotRegular))
+        *problem = SafeIo::message(why, path);
+    return why == SafeIo::Problem::None;
 }

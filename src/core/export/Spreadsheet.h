@@ -3,14 +3,18 @@
 #include <QString>
 
 class ExportGrid;
+class QIODevice;
 
 // The spreadsheet file: an HTML table with office spreadsheet markup, in
 // Windows-1252, all on one line, that spreadsheet programs open as a sheet.
 namespace Spreadsheet {
 inline constexpr const char *kFileName = "Diario_Alimentare.xls";
 
-// Writes every row of the grid (the card number is not exported) over the
-// file at path. False when the file cannot be created, written or closed; a
-// partly written file then stays as it is.
-bool write(const QString &path, const ExportGrid &grid);
+// Writes every row of the grid (the card number is not exported) to a new file
+// beside path and renames it over the old export, so a failure or a crash
+// leaves the previous export whole. False on failure, with the Italian reason
+// naming the file in *problem when the path holds no regular file.
+bool write(const QString &path, const ExportGrid &grid, QString *problem = nullptr);
+// The same bytes to a device; false as soon as the device takes fewer bytes.
+bool write(QIODevice &out, const ExportGrid &grid);
 } // namespace Spreadsheet

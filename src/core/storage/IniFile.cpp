@@ -3,8 +3,7 @@
 #include "storage/Formats.h"
 #include "storage/Win1252.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QIODevice>
 
 namespace {
 bool isSectionLine(const QString &line, QString *name = nullptr) {
@@ -18,10 +17,14 @@ bool isSectionLine(const QString &line, QString *name = nullptr) {
 } // namespace
 
 IniFile::IniFile(const QString &path) : path_(path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QString text = Win1252::decode(f.readAll());
+    QByteArray raw;
+    problem_ = SafeIo::readCapped(path, SafeIo::kSmallFileCap, raw);
+    if (problem_ == SafeIo::Problem::None)
+        *this = IniFile(path, raw);
+}
+
+IniFile::IniFile(const QString &path, const QByteArray &content) : path_(path) {
+    const QString text = Win1252::decode(content);
     lines_ = text.split('\n');
     for (QString &l : lines_)
         if (l.endsWith('\r'))
@@ -86,17 +89,15 @@ QByteArray IniFile::bytes() const {
     return out;
 }
 
+bool IniFile::writeTo(QIODevice &out) const {
+    const QByteArray data = bytes();
+    return out.write(data) == data.size();
+}
+
 bool IniFile::save() const {
-    QSaveFile f(path_);
     // A folder that takes no new file but holds a writable one still lets the
     // user save, in place; everywhere else the replace is all or nothing.
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = bytes();
-    // commit() does not see a short write of its buffer (a full disk): flush
-    // first, so a partial file is discarded instead of replacing the old one.
-    if (f.write(data) != data.size() || !f.flush())
-        return false;
-    return f.commit();
+    return SafeIo::replace(
+               path_, [this](QIODevice &out) { return writeTo(out); }, true) ==
+           SafeIo::Problem::None;
 }

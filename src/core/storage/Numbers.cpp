@@ -30,6 +30,15 @@ QString Numbers::general(double value) {
     const auto e = s.find('e');
     std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
     const int exponent = std::stoi(s.substr(e + 1));
+    // Near the largest double the rounding can go past it (1,79769313486232E308),
+    // a form no reader takes back: such a value is cut instead of rounded.
+    if (double back = 0;
+        std::from_chars(s.data(), s.data() + s.size(), back).ec == std::errc::result_out_of_range) {
+        std::size_t i = digits.size() - 1;
+        while (digits[i] == '0')
+            digits[i--] = '9';
+        --digits[i];
+    }
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
 

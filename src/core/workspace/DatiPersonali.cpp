@@ -4,7 +4,6 @@
 #include "storage/IniFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -40,8 +39,14 @@ QString oneLine(const QString &value) {
 
 const std::array<DatiPersonali::Key, 6> &DatiPersonali::keys() { return kKeys; }
 
-DatiPersonali::Values DatiPersonali::load(const QString &path) {
+DatiPersonali::Values DatiPersonali::load(const QString &path, QString *problem) {
     const IniFile ini(path);
+    // Only what is refused on purpose is told here; a file that cannot be
+    // read at all is reported when it is stored.
+    if (problem &&
+        (ini.problem() == SafeIo::Problem::Link || ini.problem() == SafeIo::Problem::NotRegular ||
+         ini.problem() == SafeIo::Problem::TooLarge))
+        *problem = SafeIo::message(ini.problem(), path);
     Values out;
     for (std::size_t i = 0; i < kKeys.size(); ++i)
         out[i] = ini.value(kSection, QString::fromLatin1(kKeys[i].name));
@@ -51,10 +56,9 @@ DatiPersonali::Values DatiPersonali::load(const QString &path) {
 void DatiPersonali::store(const QString &path, const Values &values) {
     // A file that is there but cannot be read would be replaced by the six keys
     // alone, losing everything else it holds.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isReadable())
-        cannotWrite(path);
     IniFile ini(path);
+    if (ini.problem() != SafeIo::Problem::None && ini.problem() != SafeIo::Problem::Missing)
+        cannotWrite(path);
     for (std::size_t i = 0; i < kKeys.size(); ++i)
         ini.setValue(kSection, QString::fromLatin1(kKeys[i].name), oneLine(values[i]));
     // The whole file is replaced in one step: a failure leaves the old one intact.

@@ -19,7 +19,9 @@ using Values = std::array<QString, 6>;
 const std::array<Key, 6> &keys();
 
 // Every value that the file, the section or the key does not give is empty.
-Values load(const QString &path);
+// When the file is there but refused (a link, a FIFO, too large, unreadable),
+// *problem gets the Italian sentence naming it.
+Values load(const QString &path, QString *problem = nullptr);
 // Writes all six values, trimmed, keeping the rest of the file. Throws
 // std::runtime_error naming the file when it cannot be written.
 void store(const QString &path, const Values &values);

@@ -1,0 +1,307 @@
+#include "storage/SafeIo.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+int &timeoutMs() {
+    static int ms = 5000;
+    return ms;
+}
+
+qint64 &writeLimit() {
+    static qint64 bytes = -1;
+    return bytes;
+}
+
+// Passes writes on to another device up to the write limit.
+class LimitedDevice : public QIODevice {
+public:
+    LimitedDevice(QIODevice &inner, qint64 limit) : inner_(inner), room_(limit) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override {
+        if (room_ <= 0)
+            return -1;
+        const qint64 n = inner_.write(data, qMin(len, room_));
+        room_ -= qMax<qint64>(n, 0);
+        return n;
+    }
+
+private:
+    QIODevice &inner_;
+    qint64 room_;
+};
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+SafeIo::Problem problemOf(int err) {
+    switch (err) {
+    case ENOENT:
+        return SafeIo::Problem::Missing;
+    case ELOOP:
+        return SafeIo::Problem::Link;
+    case EISDIR:
+    case ENXIO: // a FIFO without a reader, opened for writing
+        return SafeIo::Problem::NotRegular;
+    default:
+        return SafeIo::Problem::Io;
+    }
+}
+
+// Writes to the descriptor through a QIODevice, so writers stay testable.
+bool writeThrough(int fd, const std::function<bool(QIODevice &)> &write) {
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        return false;
+    bool ok;
+    if (writeLimit() >= 0) {
+        LimitedDevice limited(out, writeLimit());
+        ok = write(limited);
+    } else {
+        ok = write(out);
+    }
+    ok = ok && out.error() == QFileDevice::NoError;
+    out.close();
+    return ok;
+}
+
+const QString kTempMark = QStringLiteral(".nutrevo-tmp-");
+} // namespace
+
+SafeIo::Fd &SafeIo::Fd::operator=(Fd &&o) noexcept {
+    if (this != &o)
+        reset(o.release());
+    return *this;
+}
+
+void SafeIo::Fd::reset(int fd) {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+}
+
+SafeIo::Fd SafeIo::openRegular(const QString &path, int flags, Problem *why) {
+    *why = Problem::None;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer before fstat can refuse it.
+    Fd fd(::open(native(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
+        *why = problemOf(errno);
+        return {};
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        *why = Problem::Io;
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = Problem::NotRegular;
+        return {};
+    }
+    const int fl = ::fcntl(fd.get(), F_GETFL);
+    if (fl < 0 || ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK) != 0) {
+        *why = Problem::Io;
+        return {};
+    }
+    return fd;
+}
+
+SafeIo::Problem SafeIo::readCapped(const QString &path, qint64 maxBytes, QByteArray &out) {
+    out.clear();
+    Problem why;
+    const Fd fd = openRegular(path, O_RDONLY, &why);
+    if (!fd.valid())
+        return why;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return Problem::Io;
+    if (st.st_size > maxBytes)
+        return Problem::TooLarge;
+    // The size may grow while reading (a file written meanwhile): read one byte
+    // past the cap at most, and refuse if it is there.
+    out.resize(qMin<qint64>(st.st_size, maxBytes) + 1);
+    qint64 got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::read(fd.get(), out.data() + got, size_t(out.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Problem::Io;
+        if (n == 0)
+            break;
+        got += n;
+        if (got > maxBytes)
+            return Problem::TooLarge;
+        if (got == out.size())
+            out.resize(qMin(out.size() * 2, maxBytes + 1));
+    }
+    out.resize(got);
+    return Problem::None;
+}
+
+SafeIo::Problem SafeIo::replace(const QString &path, const std::function<bool(QIODevice &)> &write,
+                                bool inPlace) {
+    const QByteArray target = native(path);
+    struct stat old {};
+    const bool exists = ::lstat(target.constData(), &old) == 0;
+    if (exists && S_ISLNK(old.st_mode))
+        return Problem::Link;
+    if (exists && !S_ISREG(old.st_mode))
+        return Problem::NotRegular;
+
+    const QFileInfo fi(path);
+    QByteArray tmpl =
+        native(fi.absolutePath() + u'/' + u'.' + fi.fileName() + kTempMark) + "XXXXXX";
+    Fd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+        const int err = errno;
+        if (!(inPlace && exists && (err == EACCES || err == EPERM)))
+            return problemOf(err);
+        // The folder takes no new file: write into the existing one, then cut it.
+        Problem why;
+        const Fd in = openRegular(path, O_WRONLY, &why);
+        if (!in.valid())
+            return why;
+        off_t end = 0;
+        const bool ok = writeThrough(in.get(), [&](QIODevice &d) {
+            if (!write(d))
+                return false;
+            end = off_t(d.pos());
+            return true;
+        });
+        if (!ok || ::ftruncate(in.get(), end) != 0 || ::fsync(in.get()) != 0)
+            return Problem::Io;
+        return Problem::None;
+    }
+    // Held while the copy is written, so a start-up cleanup elsewhere leaves it alone.
+    lock(fd.get(), true);
+    const mode_t mode = exists ? (old.st_mode & 07777) : [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mode_t(0666 & ~mask);
+    }();
+    const bool ok = ::fchmod(fd.get(), mode) == 0 && writeThrough(fd.get(), write) &&
+                    ::fsync(fd.get()) == 0 && ::rename(tmpl.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::unlink(tmpl.constData());
+        return Problem::Io;
+    }
+    syncFolder(path);
+    return Problem::None;
+}
+
+bool SafeIo::lock(int fd, bool exclusive) {
+    struct flock fl {};
+    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET; // whole file: start 0, length 0
+    const QDateTime until = QDateTime::currentDateTimeUtc().addMSecs(timeoutMs());
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
+            return true;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            return false;
+        if (QDateTime::currentDateTimeUtc() >= until)
+            return false;
+        QThread::msleep(10);
+    }
+}
+
+void SafeIo::unlock(int fd) {
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+void SafeIo::setWriteLimit(qint64 bytes) { writeLimit() = bytes; }
+
+void SafeIo::setLockTimeout(int milliseconds) { timeoutMs() = milliseconds; }
+int SafeIo::lockTimeout() { return timeoutMs(); }
+
+void SafeIo::syncFolder(const QString &path) {
+    const Fd dir(::open(native(QFileInfo(path).absolutePath()).constData(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid())
+        ::fsync(dir.get());
+}
+
+bool SafeIo::isTempName(const QString &fileName) { return fileName.contains(kTempMark); }
+
+int SafeIo::removeStrayTemps(const QString &folder, int minAgeSeconds) {
+    // Earlier versions left "<file>.XXXXXX" beside the store, subject files and export.
+    static const QRegularExpression oldCopy(
+        QStringLiteral("^(unins000\\.dll|.*\\.ini|Diario_Alimentare\\.xls)\\.[A-Za-z0-9]{6}$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(folder);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
+    int removed = 0;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTempName(name) && !oldCopy.match(name).hasMatch())
+            continue;
+        const QString p = dir.filePath(name);
+        Problem why;
+        const Fd fd = openRegular(p, O_RDWR, &why);
+        if (!fd.valid())
+            continue; // a link or anything else is not ours to remove
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0 ||
+            QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC) > before)
+            continue;
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (::fcntl(fd.get(), F_OFD_SETLK, &fl) != 0)
+            continue; // a writer on another workstation is still at work
+        if (::unlink(native(p).constData()) == 0)
+            ++removed;
+    }
+    if (removed)
+        syncFolder(dir.filePath(QStringLiteral(".")));
+    return removed;
+}
+
+void SafeIo::startUp(const QString &folder) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    removeStrayTemps(folder);
+}
+
+QString SafeIo::message(Problem p, const QString &path) {
+    const QString name = QDir::toNativeSeparators(path);
+    switch (p) {
+    case Problem::None:
+        return {};
+    case Problem::Missing:
+        return QStringLiteral("Il file \"%1\" non esiste.").arg(name);
+    case Problem::Link:
+        return QStringLiteral("Il file \"%1\" è un collegamento simbolico: per sicurezza il "
+                              "programma non lo apre.")
+            .arg(name);
+    case Problem::NotRegular:
+        return QStringLiteral("\"%1\" non è un file ordinario (è una cartella, una coda FIFO o "
+                              "un dispositivo): il programma non lo apre.")
+            .arg(name);
+    case Problem::TooLarge:
+        return QStringLiteral("Il file \"%1\" è troppo grande per essere letto.").arg(name);
+    case Problem::Locked:
+        return QStringLiteral("Il file \"%1\" è in uso da un'altra postazione: riprovare fra "
+                              "qualche istante. Nulla è stato scritto.")
+            .arg(name);
+    case Problem::Io:
+        break;
+    }
+    return QStringLiteral("Impossibile leggere o scrivere il file \"%1\".").arg(name);
+}
