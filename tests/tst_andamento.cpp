@@ -246,6 +246,9 @@ void TestAndamento::workspaceOpensItWithCtrlGAndShowsThePickedCard() {
     ws.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&ws));
     ws.field(Peso)->setText("77"); // typed on a new card, not saved
+    // Leaving that card for the picked one asks first, as the search does.
+    ScriptedMessages boxes;
+    boxes.answer(Msg::Answer::No);
 
     QString hint;
     bool seen = false;
@@ -265,6 +268,9 @@ void TestAndamento::workspaceOpensItWithCtrlGAndShowsThePickedCard() {
     QTest::keyClick(&ws, Qt::Key_G, Qt::ControlModifier);
     QVERIFY(seen);
     QVERIFY2(hint.contains("modifiche non salvate"), qPrintable(hint));
+    const QList<ScriptedMessages::Box> asked = boxes.take();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().text, "Salvare le modifiche alla scheda?");
     // Card 1 of the file is the one of 10/03.
     QCOMPARE(ws.position(), "1");
     QCOMPARE(ws.field(Peso)->text(), "80");

@@ -59,7 +59,8 @@ struct FakeWorkspace : DiaryWorkspace {
     QString fieldText(int f) const override { return texts.value(f); }
     void setFieldText(int f, const QString &text) override { texts[f] = text; }
     TScheda cardFromFields() const override { return {}; }
-    void showCard(const TScheda &, qint64) override {}
+    void showCard(const TScheda &, qint64, const QByteArray &) override {}
+    bool mayLeaveCard(QWidget *) override { return true; }
 };
 } // namespace
 

@@ -205,11 +205,23 @@ void TestManual::tableOfContentsGivesPages() {
 }
 
 void TestManual::everyPageNumbered() {
-    // The number is the last thing on each page: nothing is drawn after it.
-    for (int i = 0; i < pages_.size(); ++i)
-        QVERIFY2(
-            pages_[i].endsWith(QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(pages_.size())),
-            qPrintable(pages_[i].right(60)));
+    // The number is the lowest line of each page: nothing is drawn below or
+    // over it. The layout text keeps the lines in their places on the page.
+    const QStringList layout =
+        pdfText({QStringLiteral("-layout")}).split(QChar('\f'), Qt::SkipEmptyParts);
+    QStringList lastLines;
+    for (const QString &page : layout) {
+        const QStringList lines = page.split(QChar('\n'), Qt::SkipEmptyParts);
+        QString last;
+        for (const QString &l : lines)
+            if (!l.trimmed().isEmpty())
+                last = l.simplified();
+        if (!last.isEmpty())
+            lastLines << last;
+    }
+    QCOMPARE(lastLines.size(), pages_.size());
+    for (int i = 0; i < lastLines.size(); ++i)
+        QCOMPARE(lastLines[i], QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(pages_.size()));
 }
 
 void TestManual::continuedTableRepeatsHeader() {

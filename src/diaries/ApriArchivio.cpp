@@ -79,8 +79,9 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     auto *annulla = wordButton(pan, "btnAnnulla", "ANNULLA", "Annulla", {600, 540, 190, 40});
     Safe::connect(apri, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnApriClick);
     Safe::connect(annulla, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnAnnullaClick);
-    auto *ripristina = wordButton(pan, "btnRipristina", "RIPRISTINA",
-                                  "Ripristina una copia del diario selezionato", {180, 540, 190, 40});
+    auto *ripristina =
+        wordButton(pan, "btnRipristina", "RIPRISTINA",
+                   "Ripristina una copia del diario selezionato", {180, 540, 190, 40});
     Safe::connect(ripristina, &QAbstractButton::clicked, this,
                   &TfrmApriArchivio::btnRipristinaClick);
 }

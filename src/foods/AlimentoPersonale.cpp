@@ -112,12 +112,6 @@ void TfrmAlimentoPersonale::btnSalvaClick() {
     accept();
 }
 
-void paintFoodsBackground(QWidget *window) {
-    QPainter p(window);
-    QLinearGradient g(0, 0, 0, window->height());
-    g.setColorAt(0, Look::kMediumBlue);
-    g.setColorAt(1, Qt::white);
-    p.fillRect(window->rect(), g);
-}
+void paintFoodsBackground(QWidget *window) { paintShade(window, Look::kMediumBlue); }
 
 void TfrmAlimentoPersonale::paintEvent(QPaintEvent *) { paintFoodsBackground(this); }

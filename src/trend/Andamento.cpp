@@ -648,7 +648,7 @@ void TfrmAndamento::btnStampaClick() {
     p.end();
 }
 
-void TfrmAndamento::paintEvent(QPaintEvent *) { DialogParts::paintBackground(this); }
+void TfrmAndamento::paintEvent(QPaintEvent *) { paintShade(this, Look::kSteelBlue); }
 
 void TfrmAndamento::keyPressEvent(QKeyEvent *event) {
     if (!DialogParts::enterPressesFocusedButton(this, event))

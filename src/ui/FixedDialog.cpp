@@ -1,6 +1,6 @@
 #include "ui/FixedDialog.h"
 
-#include <QPainter>
+#include "ui/Shapes.h"
 
 FixedDialog::FixedDialog(QWidget *owner, const char *name, const QString &caption,
                          const QSize &client, const QRect &panelPlace)
@@ -20,10 +20,4 @@ void FixedDialog::setShade(const QColor &top, const QColor &bottom) {
     update();
 }
 
-void FixedDialog::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, top_);
-    g.setColorAt(1, bottom_);
-    p.fillRect(rect(), g);
-}
+void FixedDialog::paintEvent(QPaintEvent *) { paintShade(this, top_, bottom_); }

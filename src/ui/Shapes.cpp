@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 #include "ui/Look.h"
@@ -34,4 +35,12 @@ QPushButton *dialogButton(QWidget *parent, const char *name, const QString &text
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoDefault(false);
     return b;
+}
+
+void paintShade(QWidget *window, const QColor &top, const QColor &bottom) {
+    QPainter p(window);
+    QLinearGradient g(0, 0, 0, window->height());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.fillRect(window->rect(), g);
 }

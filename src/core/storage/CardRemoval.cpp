@@ -3,6 +3,8 @@
 #include "storage/DiaryFile.h"
 
 #include <QByteArray>
+#include <QFileInfo>
+#include <QIODevice>
 
 namespace {
 constexpr qint64 kBlock = 1 << 20;
@@ -31,6 +33,9 @@ bool CardRemoval::copyWithout(QIODevice &in, qint64 k, QIODevice &out) {
 
 CardRemoval::Result CardRemoval::removeCard(const QString &path, qint64 k,
                                             const TScheda *expected) {
+    // A diary that is not there has no card to remove (and must not be made).
+    if (!QFileInfo(path).isFile())
+        return Result::Failed;
     // Under the diary's lock, by a new file renamed into place.
     const DiaryFile::Result r =
         DiaryFile::removeCard(path, k, expected ? expected->toBytes() : QByteArray());

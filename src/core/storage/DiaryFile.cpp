@@ -293,8 +293,8 @@ DiaryFile::Result DiaryFile::removeCard(const QString &path, qint64 k, const QBy
         r.outcome = Outcome::Failed;
         return r;
     }
-    const Problem why = SafeIo::replace(
-        path, [&](QIODevice &out) { return CardRemoval::copyWithout(in, k, out); });
+    const Problem why =
+        SafeIo::replace(path, [&](QIODevice &out) { return CardRemoval::copyWithout(in, k, out); });
     if (why != Problem::None)
         r.outcome = Outcome::Failed;
     return r;
