@@ -3,6 +3,7 @@
 // peak_MB is the process's peak resident memory during the benchmark, which the
 // diary's size on disk (diary_MB) plus 100 MB must not exceed.
 #include "BenchDiaries.h"
+#include "BenchMeasures.h"
 #include "export/ExpDiario.h"
 #include "export/ExportGrid.h"
 #include "export/Spreadsheet.h"
@@ -16,36 +17,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
-
 namespace {
 constexpr qint64 kCards = 100000;
 
 QString diary() { return benchDiary("grande.dia", kCards, fullCard); }
 
-double statusMB(const char *key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(line.find(':') + 1)) / 1024.0;
-    return 0;
-}
-
-// Starts a fresh peak for the benchmark that follows.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 void report(benchmark::State &st) {
     st.counters["diary_MB"] = QFileInfo(diary()).size() / 1048576.0;
-    st.counters["peak_MB"] = statusMB("VmHWM");
+    st.counters["peak_MB"] = benchStatusMB("VmHWM");
     st.SetBytesProcessed(st.iterations() * QFileInfo(diary()).size());
 }
 
 void BM_ReadRaw(benchmark::State &st) {
     const QString path = diary();
     QByteArray block(1 << 20, Qt::Uninitialized);
-    resetPeak();
+    benchResetPeak();
     for (auto _ : st) {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
@@ -59,7 +45,7 @@ void BM_ReadRaw(benchmark::State &st) {
 
 void BM_GridLoad(benchmark::State &st) {
     const QString path = diary();
-    resetPeak();
+    benchResetPeak();
     for (auto _ : st) {
         ExportGrid grid;
         grid.load(path);
@@ -72,15 +58,15 @@ void BM_GridLoad(benchmark::State &st) {
 // filling and the first paint of the grid.
 void BM_WindowOpen(benchmark::State &st) {
     const QString path = diary();
-    resetPeak();
+    benchResetPeak();
     double heldMB = 0;
     for (auto _ : st) {
-        const double before = statusMB("VmRSS");
+        const double before = benchStatusMB("VmRSS");
         TfrmExpDiario w(path);
         w.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(w.grab());
-        heldMB = statusMB("VmRSS") - before;
+        heldMB = benchStatusMB("VmRSS") - before;
     }
     report(st);
     st.counters["held_MB"] = heldMB;
@@ -96,7 +82,7 @@ void BM_CopyExportSize(benchmark::State &st) {
         Spreadsheet::write(src, grid);
     }
     QByteArray block(1 << 20, Qt::Uninitialized);
-    resetPeak();
+    benchResetPeak();
     for (auto _ : st) {
         QFile in(src), out(dst);
         in.open(QIODevice::ReadOnly);
@@ -112,7 +98,7 @@ void BM_CopyExportSize(benchmark::State &st) {
 void BM_Export(benchmark::State &st) {
     const QString path = diary();
     const QString out = QFileInfo(path).dir().filePath("Diario_Alimentare.xls");
-    resetPeak();
+    benchResetPeak();
     ExportGrid grid;
     grid.load(path);
     for (auto _ : st)
