@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package, checks what it holds, unpacks it into a scratch
 # root and starts the unpacked program under Xvfb with a program folder the
-# user cannot write: the password store must land in the XDG data folder, and
-# logging in with it must work.
+# user cannot write: the password store must land in the XDG data folder,
+# logging in with it must work, and a diary created there must land beside it.
 #   package_test.sh <build folder> <scratch folder> <version>
 set -u
 build=${1:?build folder} work=${2:?scratch folder} version=${3:?version}
@@ -58,18 +58,42 @@ xvfb-run -a -s "-ac -screen 0 1280x900x24" bash -c '
     done
     echo "no window \"$1\""; return 1
   }
+  # No window manager here: give the shown window the keyboard explicitly.
+  focus() {
+    local w
+    w=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
+    [ -n "$w" ] || { echo "no visible window \"$1\""; return 1; }
+    xdotool windowfocus --sync "$w"
+  }
   wait_for " Nutrevo - Autenticazione" || exit 1
   rc=0
   if command -v xdotool >/dev/null; then
     # The copied store is the one the login reads.
     xdotool type --delay 20 nutrevo && xdotool key Return
     wait_for " Nutrevo" || rc=1
+    # A diary made through the windows lands in the data folder. The start
+    # window focuses its first picture on activation; CREA NUOVO DIARIO is the
+    # seventh stop of its tab order, after the four corner pictures and the two
+    # big ones. The new window focuses its name field, and Applica follows it.
+    if [ $rc -eq 0 ]; then
+      focus " Nutrevo" && xdotool key --delay 60 Tab Tab Tab Tab Tab Tab space
+      wait_for " Nutrevo - Creazione nuovo diario" || rc=1
+    fi
+    if [ $rc -eq 0 ]; then
+      focus " Nutrevo - Creazione nuovo diario" &&
+        xdotool type --delay 20 "Prova pacchetto" && xdotool key --delay 60 Tab space
+      for i in $(seq 1 50); do
+        [ -f "$XDG_DATA_HOME/Nutrevo/Prova pacchetto.dia" ] && break
+        sleep 0.2
+      done
+      [ -f "$XDG_DATA_HOME/Nutrevo/Prova pacchetto.dia" ] || { echo "no diary created"; rc=1; }
+    fi
   fi
   kill $pid; wait $pid 2>/dev/null; exit $rc' || fail "start from the package"
 [ -f "$XDG_DATA_HOME/Nutrevo/unins000.dll" ] || fail "store not copied to $XDG_DATA_HOME/Nutrevo"
 cmp -s "$XDG_DATA_HOME/Nutrevo/unins000.dll" "$prog/unins000.dll" || fail "copied store differs"
 [ "$(ls -A "$prog")" = "$before" ] || fail "the program folder was written"
-echo "store copied to $XDG_DATA_HOME/Nutrevo"
+echo "store copied and diary created in $XDG_DATA_HOME/Nutrevo"
 chmod -R u+w "$work" 2>/dev/null
 rm -rf "$root"
 exit 0
