@@ -23,7 +23,7 @@ QString Crypt::EncryptToHex(const QString &plain, const Keys &keys) {
     static const char kDigits[] = "0123456789ABCDEF";
     const int count = int(plain.size() % 256);
     QString out;
-    out.reserve(count * 2);
+    out.reserve(qsizetype(count) * 2);
     quint16 k = keys.seed;
     for (int i = 0; i < count; ++i) {
         const quint8 c = quint8(plain[i].unicode() & 0xFF) ^ quint8(k >> 8);

@@ -10,6 +10,8 @@
 #include <cstring>
 
 namespace {
+// Some pieces are one literal written over several lines on purpose.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 constexpr const char *kHeader[] = {
     "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
     "xmlns:x=\"urn:schemas-microsoft-com:office:excel\" "
@@ -42,6 +44,7 @@ constexpr const char *kHeader[] = {
     "<table x:str>",
     "<tr>",
 };
+// NOLINTEND(bugprone-suspicious-missing-comma)
 // Every cell is text: the table's x:str says so to Excel, the cell's text
 // number format ("@", sdnum) to LibreOffice, which ignores x:str and would turn
 // the telephone 0612345678 into the number 612345678.
@@ -149,7 +152,7 @@ QByteArray headerPart() {
 
 bool Spreadsheet::write(QIODevice &out, const ExportGrid &grid) {
     QByteArray buf = headerPart();
-    buf.reserve(kFlushAt + 64 * 1024);
+    buf.reserve(kFlushAt + qsizetype(64) * 1024);
     // Our own large buffer: one system call per megabyte, no second copy.
     auto flush = [&] {
         const bool ok = out.write(buf) == buf.size();

@@ -95,7 +95,7 @@ QString Backups::daily(const QString &programFolder, const QString &name, const 
     const QString base = today.toString(Qt::ISODate);
     if (QFile::exists(folderOf(programFolder, name) + base + QStringLiteral(".dia")))
         return {};
-    const QString problem = copyPair(programFolder, name, base);
+    QString problem = copyPair(programFolder, name, base);
     if (problem.isEmpty())
         rotate(programFolder, name);
     return problem;

@@ -130,7 +130,7 @@ bool DiaryFile::openOnce(const QString &path, Mode mode, bool *retry) {
 bool DiaryFile::recover() {
     const QString jpath = journalPath(path_);
     QByteArray text;
-    const Problem why = SafeIo::readCapped(jpath, 64 * 1024, text);
+    const Problem why = SafeIo::readCapped(jpath, qint64(64) * 1024, text);
     if (why == Problem::Missing)
         return true;
     qint64 k = 0;
