@@ -129,6 +129,8 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     }
 }
 
+TfrmDiario::~TfrmDiario() { disconnect(qApp, nullptr, this, nullptr); }
+
 void TfrmDiario::bringIntoView(QWidget *field) {
     if (!scroll_ || !field || field->window() != this || bar_->isAncestorOf(field) ||
         !scroll_->widget()->isAncestorOf(field))

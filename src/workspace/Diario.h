@@ -21,6 +21,9 @@ class TfrmDiario : public QWidget, public DiaryWorkspace {
     Q_OBJECT
 public:
     explicit TfrmDiario(QWidget *parent = nullptr);
+    // Stops following the application's focus before the fields go: the focus
+    // moves while QWidget's destructor deletes them.
+    ~TfrmDiario() override;
 
     // Set by the open-diary window before it shows the workspace.
     void setDiary(const QString &diaryPath, const QString &name, const QString &iniPath);

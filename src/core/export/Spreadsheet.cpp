@@ -55,6 +55,8 @@ constexpr qsizetype kFlushAt = 1 << 20;
 // Appends bytes by copying them into the buffer's reserved room; a plain
 // append goes through the general insert and costs more than the copy.
 inline void put(QByteArray &out, QByteArrayView bytes) {
+    if (bytes.isEmpty()) // an empty cell's view may have no data pointer at all
+        return;
     const qsizetype at = out.size();
     out.resize(at + bytes.size());
     std::memcpy(out.data() + at, bytes.data(), std::size_t(bytes.size()));
