@@ -32,8 +32,8 @@ QString writeDiary(const QTemporaryDir &dir, const QStringList &cards) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return {};
-    for (const QString &spec : cards) {
-        const QStringList p = spec.split(u'|'); // date|weight|target|total kcal
+    for (const QString &row : cards) {
+        const QStringList p = row.split(u'|'); // date|weight|target|total kcal
         TScheda c;
         c[Paziente] = "Mario Rossi";
         c[Data] = p.value(0);

@@ -9,8 +9,8 @@ using namespace Scheda;
 
 namespace {
 // A card in short form: "date|weight|target|total kcal|five meal kcal, comma-separated".
-TScheda card(const QString &spec) {
-    const QStringList p = spec.split(u'|');
+TScheda card(const QString &row) {
+    const QStringList p = row.split(u'|');
     TScheda c;
     c[Paziente] = QStringLiteral("Rossi");
     c[Data] = p.value(0);
