@@ -72,7 +72,6 @@ if want asan; then
         # X keyboard library legally hands to strndup without a terminator.
         export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
         export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-        export LSAN_OPTIONS=suppressions=$PWD/../tests/sanitizer/lsan.supp
         ctest --output-on-failure -j2
     )
 fi
