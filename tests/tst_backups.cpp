@@ -12,6 +12,7 @@ class TestBackups : public QObject {
 private slots:
     void oneCopyADayNewestKept();
     void restoreKeepsCurrentAsCopy();
+    void restoreOfOldestCopySurvivesRotation();
     void linkedBackupFolderRefused();
 };
 
@@ -55,6 +56,24 @@ void TestBackups::restoreKeepsCurrentAsCopy() {
     QCOMPARE(Backups::list(folder, "Bianchi"), (QStringList{"2024-05-03-101500", "2024-05-01"}));
     QCOMPARE(Fixtures::readAll(Backups::folderOf(folder, "Bianchi") + "2024-05-03-101500.dia"),
              current);
+}
+
+void TestBackups::restoreOfOldestCopySurvivesRotation() {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + '/';
+    for (int day = 1; day <= Backups::kKeep; ++day) {
+        Fixtures::writeDiary(folder + "Neri.dia", day);
+        QCOMPARE(Backups::daily(folder, "Neri", QDate(2024, 1, day)), QString());
+    }
+    // The oldest of a full set, restored, with the current file kept as a 15th.
+    QCOMPARE(Backups::restore(folder, "Neri", "2024-01-01",
+                              QDateTime(QDate(2024, 1, 20), QTime(9, 0, 0))),
+             QString());
+    QCOMPARE(QFileInfo(folder + "Neri.dia").size(), Scheda::kSize);
+    const QStringList copies = Backups::list(folder, "Neri");
+    QCOMPARE(copies.size(), Backups::kKeep + 1);
+    QCOMPARE(copies.first(), QString("2024-01-20-090000"));
+    QCOMPARE(copies.last(), QString("2024-01-01"));
 }
 
 void TestBackups::linkedBackupFolderRefused() {

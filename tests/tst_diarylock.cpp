@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "diaries/DiaryFiles.h"
 #include "storage/DiaryFile.h"
 
 #include <QCryptographicHash>
@@ -54,6 +55,7 @@ private slots:
     void lockedDiaryWritesNothing();
     void removeCard();
     void journalInTheWayFailsCleanly();
+    void wholeDiaryDeletion();
     void twoProcessesLoseNothing();
     void killedWriterTearsNothing();
 
@@ -175,6 +177,36 @@ void TestDiaryLock::journalInTheWayFailsCleanly() {
     QCOMPARE(Fixtures::readAll(path), before);
     QVERIFY(QDir().rmdir(DiaryFile::journalPath(path)));
     QCOMPARE(DiaryFile::save(path, 0, Fixtures::card(9)).outcome, Outcome::Saved);
+}
+
+void TestDiaryLock::wholeDiaryDeletion() {
+    QTemporaryDir folderDir;
+    const QString folder = folderDir.path() + '/';
+    const QString path = folder + "Gialli.dia";
+    Fixtures::writeDiary(path, 2);
+    // A journal torn by a crash is left beside it.
+    Fixtures::writeFile(DiaryFile::journalPath(path), "NUTREVO-JOURNAL 1\r\ncard=0\r\n");
+
+    // Not while another workstation is saving, and nothing goes then.
+    DiaryFile holder;
+    QVERIFY(holder.open(path, DiaryFile::Mode::Write));
+    QVERIFY(!DiaryFiles::removeListed(folder, "Gialli.dia"));
+    QVERIFY(QFileInfo::exists(path));
+    holder.close();
+
+    Fixtures::writeFile(DiaryFile::journalPath(path), "NUTREVO-JOURNAL 1\r\ncard=0\r\n");
+    QVERIFY(DiaryFiles::removeListed(folder, "Gialli.dia"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+
+    // A listed link goes as a link: what it points to stays.
+    QTemporaryDir outside;
+    const QString target = outside.filePath("altro.dia");
+    Fixtures::writeDiary(target, 1);
+    QVERIFY(QFile::link(target, folder + "Link.dia"));
+    QVERIFY(DiaryFiles::removeListed(folder, "Link.dia"));
+    QVERIFY(!QFileInfo(folder + "Link.dia").isSymLink());
+    QCOMPARE(QFileInfo(target).size(), Scheda::kSize);
 }
 
 void TestDiaryLock::twoProcessesLoseNothing() {

@@ -157,6 +157,9 @@ void TestPassword::loginStoreProblems_data() {
     QTest::newRow("no store") << QByteArray("-") << kWrong;
     QTest::newRow("no key") << QByteArray("[Accesso]\r\n") << kWrong;
     QTest::newRow("not hexadecimal") << QByteArray("[Accesso]\r\nValore=F2G1\r\n") << kReadError;
+    // A store refused for what it is: the message names the file.
+    QTest::newRow("too large") << QByteArray(SafeIo::kSmallFileCap + 1, 'x')
+                               << SafeIo::message(SafeIo::Problem::TooLarge, PasswordStore::path());
 }
 
 void TestPassword::loginStoreProblems() {
@@ -176,7 +179,7 @@ void TestPassword::loginStoreProblems() {
     QVERIFY(w_->frmPassword->isVisible());
     QVERIFY(!w_->frmAvvio->isVisible());
     // The read error leaves the window as it was.
-    QCOMPARE(field->text(), message == kReadError ? QString("mario") : QString());
+    QCOMPARE(field->text(), message != kWrong ? QString("mario") : QString());
 }
 
 void TestPassword::okFollowsTheField() {
@@ -389,6 +392,16 @@ void TestPassword::changeStoreProblems() {
     QTest::mouseClick(button(w_->frmCambiaPassword, "cmdOK"), Qt::LeftButton);
     QCOMPARE(msgs.take(), plain(kChangeError));
     QVERIFY(w_->frmCambiaPassword->isVisible());
+
+    // A store that is a link is named, and what it points to stays as it was.
+    QTemporaryDir outside;
+    const QString target = outside.filePath("altro");
+    Fixtures::writeFile(target, before);
+    QVERIFY(QFile::remove(PasswordStore::path()));
+    QVERIFY(QFile::link(target, PasswordStore::path()));
+    QTest::mouseClick(button(w_->frmCambiaPassword, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(msgs.take(), plain(SafeIo::message(SafeIo::Problem::Link, PasswordStore::path())));
+    QCOMPARE(Fixtures::readAll(target), before);
 }
 
 NUTREVO_TEST_MAIN(TestPassword)

@@ -43,7 +43,7 @@ constexpr int kOwnerGroupOther = 0x7077;
 // The temporary folders go away only once they can be written again.
 auto restoreOnExit(const QString &base) {
     return qScopeGuard([base] {
-        for (const char *sub : {"prog", "home", "probe"})
+        for (const char *sub : {"prog", "prog2", "home", "probe"})
             QFile::setPermissions(base + sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner);
     });
@@ -147,6 +147,16 @@ void TestProgramFolder::storeNotOverwritten() {
     const auto d = ProgramFolder::decide(base + "prog", base + "xdg", base + "home", {kStore});
     QCOMPARE(d.place, Place::DataHome);
     QCOMPARE(Fixtures::readAll(d.folder + kStore), QByteArray("changed"));
+
+    // A store that is a link is never carried: its target could be anything.
+    QVERIFY(QDir().mkpath(base + "prog2"));
+    Fixtures::writeFile(base + "elsewhere", "[Accesso]\r\nValore=41\r\n");
+    QVERIFY(QFile::link(base + "elsewhere", base + "prog2/" + kStore));
+    makeReadOnly(base + "prog2");
+    const auto linked =
+        ProgramFolder::decide(base + "prog2", base + "xdg2", base + "home", {kStore});
+    QCOMPARE(linked.place, Place::DataHome);
+    QVERIFY(!QFileInfo::exists(linked.folder + kStore));
 }
 
 void TestProgramFolder::settleReadsEnvironment() {

@@ -4,6 +4,7 @@
 #include "access/PasswordStore.h"
 #include "export/ExportGrid.h"
 #include "export/Spreadsheet.h"
+#include "foods/PersonalFoods.h"
 #include "storage/DiaryFile.h"
 #include "storage/IniFile.h"
 #include "storage/SafeIo.h"
@@ -20,7 +21,16 @@
 
 namespace {
 enum class Kind { LinkOutside, DanglingLink, Fifo, Folder };
-enum class Op { IniRead, IniSave, StoreRead, StoreWrite, DiaryOpen, DiaryScan, Export };
+enum class Op {
+    IniRead,
+    IniSave,
+    StoreRead,
+    StoreWrite,
+    DiaryOpen,
+    DiaryScan,
+    Export,
+    PersonalFoodsSave
+};
 } // namespace
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(Op)
@@ -59,7 +69,7 @@ void TestSafeIo::hostileFiles_data() {
         {Op::IniRead, "subject read"}, {Op::IniSave, "subject save"},
         {Op::StoreRead, "store read"}, {Op::StoreWrite, "store write"},
         {Op::DiaryOpen, "diary save"}, {Op::DiaryScan, "diary scan"},
-        {Op::Export, "export"}};
+        {Op::Export, "export"},        {Op::PersonalFoodsSave, "personal foods save"}};
     for (const auto &[kind, kname] : kinds)
         for (const auto &[op, oname] : ops)
             QTest::addRow("%s: %s", kname, oname) << kind << op;
@@ -113,8 +123,10 @@ void TestSafeIo::hostileFiles() {
     case Op::StoreRead:
         try {
             PasswordStore::readFrom(victim);
-        } catch (const PasswordStore::StoreError &) {
+        } catch (const PasswordStore::StoreError &e) {
             refused = true;
+            // The windows show this sentence: it names the file.
+            QVERIFY2(e.refusal().contains("victim"), qPrintable(e.refusal()));
         }
         // A dangling link is no store at all: read as empty, and still never created.
         refused = refused || kind == Kind::DanglingLink;
@@ -136,6 +148,12 @@ void TestSafeIo::hostileFiles() {
         ExportGrid grid;
         QString problem;
         refused = !Spreadsheet::write(victim, grid, &problem);
+        QVERIFY2(problem.contains("victim"), qPrintable(problem));
+        break;
+    }
+    case Op::PersonalFoodsSave: {
+        QString problem;
+        refused = !PersonalFoods().save(victim, &problem);
         QVERIFY2(problem.contains("victim"), qPrintable(problem));
         break;
     }

@@ -129,6 +129,8 @@ void TfrmCambiaPassword::cmdOKClick() {
         PasswordStore::write(fresh);
         Msg::plain(this, kDone);
         close();
+    } catch (const PasswordStore::StoreError &e) {
+        Msg::plain(this, e.refusal().isEmpty() ? kChangeError : e.refusal());
     } catch (const std::exception &) {
         Msg::plain(this, kChangeError);
     }

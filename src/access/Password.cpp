@@ -89,6 +89,8 @@ void TfrmPassword::cmdOKClick() {
         Msg::plain(this, kWrong);
         txtPassword->clear();
         txtPassword->setFocus();
+    } catch (const PasswordStore::StoreError &e) {
+        Msg::plain(this, e.refusal().isEmpty() ? kReadError : e.refusal());
     } catch (const std::exception &) {
         Msg::plain(this, kReadError);
     }

@@ -8,6 +8,14 @@
 #include <algorithm>
 
 namespace {
+// A store refused for what it is (not for how it reads) is named to the user,
+// who can fix it; every other failure keeps the window's own message.
+QString refusal(SafeIo::Problem p, const QString &path) {
+    const bool refused = p == SafeIo::Problem::Link || p == SafeIo::Problem::NotRegular ||
+                         p == SafeIo::Problem::TooLarge;
+    return refused ? SafeIo::message(p, path) : QString();
+}
+
 const QString kSection = QStringLiteral("Accesso");
 const QString kKey = QStringLiteral("Valore");
 
@@ -15,7 +23,8 @@ void writeStore(const QString &storePath, const QString &password) {
     IniFile ini(storePath);
     // Rewriting what could not be read would lose it; a link is never followed.
     if (ini.problem() != SafeIo::Problem::None && ini.problem() != SafeIo::Problem::Missing)
-        throw PasswordStore::StoreError("cannot read " + storePath.toStdString());
+        throw PasswordStore::StoreError("cannot read " + storePath.toStdString(),
+                                        refusal(ini.problem(), storePath));
     ini.setValue(kSection, kKey, Formats::trim(Crypt::EncryptToHex(password)));
     if (!ini.save())
         throw PasswordStore::StoreError("cannot write " + storePath.toStdString());
@@ -39,7 +48,8 @@ QString PasswordStore::readFrom(const QString &p) {
     // user out with "wrong password" instead of telling what is wrong.
     const IniFile ini(p);
     if (ini.problem() != SafeIo::Problem::None && ini.problem() != SafeIo::Problem::Missing)
-        throw StoreError(SafeIo::message(ini.problem(), p).toStdString());
+        throw StoreError(SafeIo::message(ini.problem(), p).toStdString(),
+                         refusal(ini.problem(), p));
     return Formats::trim(Crypt::DecryptFromHex(ini.value(kSection, kKey)));
 }
 

@@ -11,6 +11,14 @@ namespace PasswordStore {
 class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    StoreError(const std::string &what, const QString &refusal)
+        : std::runtime_error(what), refusal_(refusal) {}
+    // The sentence naming the store when the file itself was refused (a link,
+    // a FIFO or device, too large); empty for every other failure.
+    const QString &refusal() const { return refusal_; }
+
+private:
+    QString refusal_;
 };
 
 // The store's file name, in the data folder.

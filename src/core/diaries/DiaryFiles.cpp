@@ -1,6 +1,7 @@
 #include "diaries/DiaryFiles.h"
 
 #include "diaries/DiaryList.h"
+#include "storage/DiaryFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,7 +42,23 @@ void DiaryFiles::createEmpty(const QString &path) {
 
 bool DiaryFiles::removeListed(const QString &folder, const QString &name) {
     const QString path = folder + name;
-    if (DiaryList::names(folder).contains(name))
-        QFile::remove(path);
-    return !taken(path);
+    if (!DiaryList::names(folder).contains(name))
+        return !taken(path);
+    // Under the diary's exclusive lock, so no save elsewhere is half done when
+    // the file goes; its journal would otherwise be applied to a later diary of
+    // the same name. A link or FIFO in the list has nothing to lock: the entry
+    // itself is removed, never what it points to.
+    DiaryFile diary;
+    bool locked = diary.open(path, DiaryFile::Mode::Write);
+    // A read-only diary in a writable folder can still go, under a shared lock.
+    if (!locked && diary.problem() == SafeIo::Problem::Io)
+        locked = diary.open(path, DiaryFile::Mode::Read);
+    const SafeIo::Problem why = diary.problem();
+    if (!locked && why != SafeIo::Problem::Link && why != SafeIo::Problem::NotRegular)
+        return false;
+    QFile::remove(path);
+    QFile::remove(DiaryFile::journalPath(path));
+    SafeIo::syncFolder(path);
+    diary.close();
+    return !taken(path) && !taken(DiaryFile::journalPath(path));
 }

@@ -20,7 +20,8 @@ bool taken(const QString &path);
 // Throws std::runtime_error with the reason when it cannot.
 void createEmpty(const QString &path);
 
-// Deletes the diary only when `name` is one of the diaries listed in `folder`.
-// True when no such file is left afterwards.
+// Deletes the diary, and a journal left beside it, only when `name` is one of
+// the diaries listed in `folder`, under the diary's lock (false when another
+// workstation holds it past the timeout). True when neither file is left.
 bool removeListed(const QString &folder, const QString &name);
 } // namespace DiaryFiles

@@ -2,9 +2,9 @@
 
 #include "foods/Nutrients.h"
 #include "storage/Numbers.h"
+#include "storage/SafeIo.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 const char kHeader[] =
@@ -140,15 +140,14 @@ QByteArray PersonalFoods::bytes() const {
 }
 
 bool PersonalFoods::save(const QString &path, QString *error) const {
-    QSaveFile f(path);
     const QByteArray data = bytes();
-    // commit() does not see a short write of its buffer: flush first, so a
-    // partial file is discarded instead of replacing the old one.
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.flush() ||
-        !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    // A new file renamed into place: a failed write keeps the old list, and a
+    // link or FIFO in its place is refused, never followed.
+    const SafeIo::Problem p =
+        SafeIo::replace(path, [&data](QIODevice &out) { return out.write(data) == data.size(); });
+    if (p == SafeIo::Problem::None)
+        return true;
+    if (error)
+        *error = SafeIo::message(p, path);
+    return false;
 }

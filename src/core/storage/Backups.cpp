@@ -69,12 +69,15 @@ QString copyPair(const QString &programFolder, const QString &name, const QStrin
     return {};
 }
 
-void rotate(const QString &programFolder, const QString &name) {
+// `spared` copies stay whatever their age: the one just restored and the one
+// kept before it are what a user would go back to.
+void rotate(const QString &programFolder, const QString &name, const QStringList &spared = {}) {
     const QString dir = Backups::folderOf(programFolder, name);
     const QStringList copies = Backups::list(programFolder, name);
     for (qsizetype i = Backups::kKeep; i < copies.size(); ++i)
-        for (const char *ext : {".dia", ".ini"})
-            QFile::remove(dir + copies[i] + QLatin1String(ext));
+        if (!spared.contains(copies[i]))
+            for (const char *ext : {".dia", ".ini"})
+                QFile::remove(dir + copies[i] + QLatin1String(ext));
 }
 } // namespace
 
@@ -107,8 +110,8 @@ QString Backups::restore(const QString &programFolder, const QString &name, cons
     if (!list(programFolder, name).contains(copy))
         return failed(dir + copy + QStringLiteral(".dia"));
     // The files in use now become a copy first, so a restore can be undone.
-    QString problem =
-        copyPair(programFolder, name, now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+    const QString kept = now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString problem = copyPair(programFolder, name, kept);
     if (!problem.isEmpty())
         return problem;
     const QString diary = programFolder + name + QStringLiteral(".dia");
@@ -123,6 +126,6 @@ QString Backups::restore(const QString &programFolder, const QString &name, cons
     const QString ini = programFolder + name + QStringLiteral(".ini");
     if (copyFile(dir + copy + QStringLiteral(".ini"), ini, true) != SafeIo::Problem::None)
         return failed(ini);
-    rotate(programFolder, name);
+    rotate(programFolder, name, {copy, kept});
     return {};
 }

@@ -1,5 +1,7 @@
 #include "storage/ProgramFolder.h"
 
+#include "storage/SafeIo.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -72,10 +74,19 @@ ProgramFolder::Decision ProgramFolder::decide(const QString &programDir, const Q
     for (const QString &name : carried) {
         if (QFile::exists(data + name) || !QFile::exists(program + name))
             continue;
-        // Copied through a temporary file and renamed, so a half copy is never
-        // taken for the store; the copy is the user's to change.
-        if (QFile::copy(program + name, data + name))
-            QFile::setPermissions(data + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // Only a small regular file is carried, never through a link; it goes
+        // to a new file renamed into place, so a half copy is never taken for
+        // the store, and it is the user's alone from the start.
+        QByteArray bytes;
+        if (SafeIo::readCapped(program + name, SafeIo::kSmallFileCap, bytes) !=
+            SafeIo::Problem::None)
+            continue;
+        SafeIo::replace(data + name, [&bytes](QIODevice &out) {
+            auto *file = dynamic_cast<QFileDevice *>(&out);
+            return (!file ||
+                    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) &&
+                   out.write(bytes) == bytes.size();
+        });
     }
     return {Place::DataHome, data};
 }
