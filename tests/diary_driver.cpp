@@ -3,8 +3,13 @@
 //   diary_driver <diary> append <tag> <n>   appends n cards, updating every
 //                                          fifth one of its own afterwards
 //   diary_driver <diary> hammer <seed>      overwrites and appends cards until killed
+//   diary_driver <diary> export <xls> <other diary>
+//                                          exports one diary, then the other, to the
+//                                          same spreadsheet file until killed
 // A card always holds the same mark in its first field and its last, so a card
 // torn between two writes shows two different marks.
+#include "export/ExportGrid.h"
+#include "export/Spreadsheet.h"
 #include "storage/DiaryFile.h"
 
 #include <QCoreApplication>
@@ -64,6 +69,19 @@ int append(const QString &path, const QString &tag, int n) {
         }
     }
 }
+
+// The export window's own writer, over and over; says which diary each
+// finished export holds.
+[[noreturn]] void exportForever(const QString &first, const QString &xls, const QString &second) {
+    ExportGrid grids[2];
+    grids[0].load(first);
+    grids[1].load(second);
+    for (int i = 0;; i ^= 1)
+        if (Spreadsheet::write(xls, grids[i])) {
+            std::printf("%d\n", i);
+            std::fflush(stdout);
+        }
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -73,6 +91,10 @@ int main(int argc, char *argv[]) {
         return append(a[1], a[3], a[4].toInt());
     if (a.size() == 4 && a[2] == "hammer")
         hammer(a[1], a[3].toUInt());
-    std::fprintf(stderr, "usage: diary_driver <diary> append <tag> <n> | hammer <seed>\n");
+    if (a.size() == 5 && a[2] == "export")
+        exportForever(a[1], a[3], a[4]);
+    std::fprintf(stderr,
+                 "usage: diary_driver <diary> append <tag> <n> | hammer <seed> | export <xls> "
+                 "<other diary>\n");
     return 2;
 }

@@ -7,7 +7,9 @@
 #include "app/Avvio.h"
 #include "diaries/ApriArchivio.h"
 #include "diaries/CreaArchivio.h"
+#include "storage/DiaryFile.h"
 #include "storage/ProgramFolder.h"
+#include "storage/SafeIo.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -42,6 +44,9 @@ const QString kDeleted = QString::fromUtf8("Il diario è stato eliminato con suc
 const QString kNotDeleted = QString::fromUtf8(
     "Attenzione: non è stato possibile eliminare il diario selezionato.\r\n\r\nAccertarsi di "
     "possedere i privilegi di scrittura nella cartella di installazione del programma.");
+const QString kInUse = QString::fromUtf8(
+    "Attenzione: il diario \"Mario.dia\" è in uso da un'altra postazione e non è stato "
+    "eliminato. Riprovare fra qualche istante.");
 } // namespace
 
 // The create-diary window and the delete command, on real files. The program
@@ -66,6 +71,7 @@ private slots:
     void deleteExactListedName();
     void deleteAlreadyGone();
     void deleteFailureReported();
+    void deleteWaitsForOtherWorkstation();
 
 private:
     QString prog(const QString &name = {}) const { return outer_.filePath("prog/" + name); }
@@ -350,6 +356,31 @@ void TestCreaArchivio::deleteFailureReported() {
     QFile::setPermissions(prog(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(msgs.take().last(), (ScriptedMessages::Box{Msg::Kind::Warning, kNotDeleted}));
     QCOMPARE(listed(), QStringList{"Mario.dia"});
+}
+
+void TestCreaArchivio::deleteWaitsForOtherWorkstation() {
+    ScriptedMessages msgs;
+    QVERIFY(Fixtures::writeDiary(prog("Mario.dia"), 1));
+    const int timeout = SafeIo::lockTimeout();
+    SafeIo::setLockTimeout(200);
+    {
+        DiaryFile other; // another copy of the program in the middle of a save
+        QVERIFY(other.open(prog("Mario.dia"), DiaryFile::Mode::Write));
+        // What a crash there would leave beside the diary.
+        Fixtures::writeFile(prog("Mario.dia.journal"), "NUTREVO-JOURNAL 1\r\ncard=0\r\n");
+        openList("Mario.dia");
+        click(w_->frmApriArchivio, "btnElimina");
+        QCOMPARE(msgs.take(),
+                 (Boxes{{Msg::Kind::Confirmation, kConfirm}, {Msg::Kind::Warning, kInUse}}));
+        QCOMPARE(files(prog()), (QStringList{"Mario.dia", "Mario.dia.journal"}));
+        QCOMPARE(listed(), QStringList{"Mario.dia"});
+    }
+    // Once the other save is done the diary goes, and its journal with it.
+    list()->setCurrentRow(0);
+    click(w_->frmApriArchivio, "btnElimina");
+    SafeIo::setLockTimeout(timeout);
+    QCOMPARE(msgs.take().last(), (ScriptedMessages::Box{Msg::Kind::Information, kDeleted}));
+    QCOMPARE(files(prog()), QStringList());
 }
 
 NUTREVO_TEST_MAIN(TestCreaArchivio)

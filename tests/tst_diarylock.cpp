@@ -190,7 +190,9 @@ void TestDiaryLock::wholeDiaryDeletion() {
     // Not while another workstation is saving, and nothing goes then.
     DiaryFile holder;
     QVERIFY(holder.open(path, DiaryFile::Mode::Write));
-    QVERIFY(!DiaryFiles::removeListed(folder, "Gialli.dia"));
+    SafeIo::Problem why = SafeIo::Problem::None;
+    QVERIFY(!DiaryFiles::removeListed(folder, "Gialli.dia", &why));
+    QCOMPARE(why, SafeIo::Problem::Locked);
     QVERIFY(QFileInfo::exists(path));
     holder.close();
 

@@ -19,7 +19,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using Boxes = QList<ScriptedMessages::Box>;
+Q_DECLARE_METATYPE(SafeIo::Problem)
 
 namespace {
 const QString kWrong = "Attenzione: password errata.";
@@ -67,6 +70,8 @@ private slots:
     void chiudiLeavesStore();
     void changeFieldsOkAndEnter();
     void changeStoreProblems();
+    void refusedStoreNamed_data();
+    void refusedStoreNamed();
 
 private:
     void storePassword(const QString &password) { PasswordStore::write(password); }
@@ -157,9 +162,6 @@ void TestPassword::loginStoreProblems_data() {
     QTest::newRow("no store") << QByteArray("-") << kWrong;
     QTest::newRow("no key") << QByteArray("[Accesso]\r\n") << kWrong;
     QTest::newRow("not hexadecimal") << QByteArray("[Accesso]\r\nValore=F2G1\r\n") << kReadError;
-    // A store refused for what it is: the message names the file.
-    QTest::newRow("too large") << QByteArray(SafeIo::kSmallFileCap + 1, 'x')
-                               << SafeIo::message(SafeIo::Problem::TooLarge, PasswordStore::path());
 }
 
 void TestPassword::loginStoreProblems() {
@@ -179,7 +181,7 @@ void TestPassword::loginStoreProblems() {
     QVERIFY(w_->frmPassword->isVisible());
     QVERIFY(!w_->frmAvvio->isVisible());
     // The read error leaves the window as it was.
-    QCOMPARE(field->text(), message != kWrong ? QString("mario") : QString());
+    QCOMPARE(field->text(), message == kReadError ? QString("mario") : QString());
 }
 
 void TestPassword::okFollowsTheField() {
@@ -392,16 +394,50 @@ void TestPassword::changeStoreProblems() {
     QTest::mouseClick(button(w_->frmCambiaPassword, "cmdOK"), Qt::LeftButton);
     QCOMPARE(msgs.take(), plain(kChangeError));
     QVERIFY(w_->frmCambiaPassword->isVisible());
+}
 
-    // A store that is a link is named, and what it points to stays as it was.
+void TestPassword::refusedStoreNamed_data() {
+    QTest::addColumn<SafeIo::Problem>("kind");
+    QTest::addColumn<bool>("change"); // the change-password window, else the login
+    for (const auto &[kind, name] :
+         {std::pair{SafeIo::Problem::Link, "link"}, std::pair{SafeIo::Problem::NotRegular, "FIFO"},
+          std::pair{SafeIo::Problem::TooLarge, "too large"}}) {
+        QTest::addRow("login, %s", name) << kind << false;
+        QTest::addRow("change, %s", name) << kind << true;
+    }
+}
+
+void TestPassword::refusedStoreNamed() {
+    QFETCH(SafeIo::Problem, kind);
+    QFETCH(bool, change);
+    ScriptedMessages msgs;
+    const QString store = PasswordStore::path();
     QTemporaryDir outside;
     const QString target = outside.filePath("altro");
-    Fixtures::writeFile(target, before);
-    QVERIFY(QFile::remove(PasswordStore::path()));
-    QVERIFY(QFile::link(target, PasswordStore::path()));
-    QTest::mouseClick(button(w_->frmCambiaPassword, "cmdOK"), Qt::LeftButton);
-    QCOMPARE(msgs.take(), plain(SafeIo::message(SafeIo::Problem::Link, PasswordStore::path())));
-    QCOMPARE(Fixtures::readAll(target), before);
+    const QByteArray before = Fixtures::readAll(store);
+    QVERIFY(QFile::remove(store));
+    if (kind == SafeIo::Problem::Link) {
+        Fixtures::writeFile(target, before); // a store that would let "mario" in
+        QVERIFY(QFile::link(target, store));
+    } else if (kind == SafeIo::Problem::NotRegular) {
+        QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    } else {
+        Fixtures::writeFile(store, QByteArray(SafeIo::kSmallFileCap + 1, 'x'));
+    }
+    QWidget *window = change ? static_cast<QWidget *>(w_->frmCambiaPassword) : w_->frmPassword;
+    if (change) {
+        openChange();
+        fillChange("mario", "nuova", "nuova");
+    } else {
+        QTest::keyClicks(edit(w_->frmPassword, "txtPassword"), "mario");
+    }
+    QTest::mouseClick(button(window, "cmdOK"), Qt::LeftButton);
+    // The file is named, and the window stays as it was.
+    QCOMPARE(msgs.take(), plain(SafeIo::message(kind, store)));
+    QVERIFY(window->isVisible());
+    QVERIFY(!w_->frmAvvio->isVisible());
+    if (kind == SafeIo::Problem::Link)
+        QCOMPARE(Fixtures::readAll(target), before);
 }
 
 NUTREVO_TEST_MAIN(TestPassword)

@@ -12,9 +12,13 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -29,7 +33,8 @@ enum class Op {
     DiaryOpen,
     DiaryScan,
     Export,
-    PersonalFoodsSave
+    PersonalFoodsSave,
+    PersonalFoodsLoad
 };
 } // namespace
 Q_DECLARE_METATYPE(Kind)
@@ -54,6 +59,7 @@ private slots:
     void replaceKeepsOldFileOnFailure();
     void strayTempsRemoved();
     void writersFailAtEveryByte();
+    void killedExportLeavesWholeFile();
     void goldenDiary();
     void goldenIniFromTheOtherPlatform();
 };
@@ -65,11 +71,15 @@ void TestSafeIo::hostileFiles_data() {
                                                    {Kind::DanglingLink, "dangling link"},
                                                    {Kind::Fifo, "FIFO"},
                                                    {Kind::Folder, "folder"}};
-    const std::pair<Op, const char *> ops[] = {
-        {Op::IniRead, "subject read"}, {Op::IniSave, "subject save"},
-        {Op::StoreRead, "store read"}, {Op::StoreWrite, "store write"},
-        {Op::DiaryOpen, "diary save"}, {Op::DiaryScan, "diary scan"},
-        {Op::Export, "export"},        {Op::PersonalFoodsSave, "personal foods save"}};
+    const std::pair<Op, const char *> ops[] = {{Op::IniRead, "subject read"},
+                                               {Op::IniSave, "subject save"},
+                                               {Op::StoreRead, "store read"},
+                                               {Op::StoreWrite, "store write"},
+                                               {Op::DiaryOpen, "diary save"},
+                                               {Op::DiaryScan, "diary scan"},
+                                               {Op::Export, "export"},
+                                               {Op::PersonalFoodsSave, "personal foods save"},
+                                               {Op::PersonalFoodsLoad, "personal foods load"}};
     for (const auto &[kind, kname] : kinds)
         for (const auto &[op, oname] : ops)
             QTest::addRow("%s: %s", kname, oname) << kind << op;
@@ -157,6 +167,15 @@ void TestSafeIo::hostileFiles() {
         QVERIFY2(problem.contains("victim"), qPrintable(problem));
         break;
     }
+    case Op::PersonalFoodsLoad: {
+        // Not a line of what a link points to reaches the food window.
+        PersonalFoods foods;
+        QString problem;
+        refused =
+            !foods.load(victim, &problem) && foods.foods.isEmpty() && foods.keptLines.isEmpty();
+        QVERIFY2(problem.contains("victim"), qPrintable(problem));
+        break;
+    }
     }
     QVERIFY(refused);
     // Nothing outside the folder is created or changed.
@@ -187,6 +206,15 @@ void TestSafeIo::readsAreCapped() {
     const QString exact = dir.filePath("exact.ini");
     Fixtures::writeFile(exact, QByteArray(SafeIo::kSmallFileCap, ';'));
     QCOMPARE(IniFile(exact).problem(), SafeIo::Problem::None);
+
+    const QString foods = dir.filePath(PersonalFoods::kFileName);
+    Fixtures::writeFile(foods,
+                        "Mela;52;0,3;0,2;14;;\n" + QByteArray(PersonalFoods::kMaxBytes, '#'));
+    PersonalFoods list;
+    QString problem;
+    QVERIFY(!list.load(foods, &problem));
+    QCOMPARE(problem, SafeIo::message(SafeIo::Problem::TooLarge, foods));
+    QVERIFY(list.foods.isEmpty());
 }
 
 void TestSafeIo::replaceKeepsOldFileOnFailure() {
@@ -283,6 +311,55 @@ void TestSafeIo::writersFailAtEveryByte() {
 }
 
 // Fixtures written byte by byte, not by the program's encoder.
+void TestSafeIo::killedExportLeavesWholeFile() {
+    // A few seconds here; NUTREVO_CRASH_SECONDS makes the long run.
+    const int seconds = qEnvironmentVariableIntValue("NUTREVO_CRASH_SECONDS") > 0
+                            ? qEnvironmentVariableIntValue("NUTREVO_CRASH_SECONDS")
+                            : 3;
+    QTemporaryDir dir;
+    const QString diaries[2] = {dir.filePath("Primo.dia"), dir.filePath("Secondo.dia")};
+    const QString xls = dir.filePath(Spreadsheet::kFileName);
+    // Exports of some MB, so a kill often lands while one is being written.
+    QVERIFY(Fixtures::writeDiary(diaries[0], 4000));
+    QVERIFY(Fixtures::writeDiary(diaries[1], 2500));
+    QByteArray whole[2];
+    for (int i = 0; i < 2; ++i) {
+        ExportGrid grid;
+        grid.load(diaries[i]);
+        QBuffer buffer(&whole[i]);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(Spreadsheet::write(buffer, grid));
+    }
+    QElapsedTimer t;
+    t.start();
+    int kills = 0, finished = 0;
+    while (t.elapsed() < seconds * 1000) {
+        QProcess p;
+        p.start(NUTREVO_DIARY_DRIVER, {diaries[0], "export", xls, diaries[1]});
+        QVERIFY(p.waitForStarted());
+        QTest::qWait(int(QRandomGenerator::global()->bounded(5, 120)));
+        ::kill(pid_t(p.processId()), SIGKILL);
+        QVERIFY(p.waitForFinished());
+        ++kills;
+        finished += int(p.readAllStandardOutput().count('\n'));
+        // Before the first finished export there may be none; any file is a whole one.
+        const bool exists = QFileInfo::exists(xls);
+        QVERIFY(exists || finished == 0);
+        const QByteArray now = Fixtures::readAll(xls);
+        if (exists)
+            QVERIFY2(now == whole[0] || now == whole[1],
+                     qPrintable(QStringLiteral("torn export after kill %1: %2 bytes")
+                                    .arg(kills)
+                                    .arg(now.size())));
+    }
+    QVERIFY(finished > 0);
+    qInfo("%d kills, %d finished exports", kills, finished);
+    // The copies the killed writers left go at the next start.
+    SafeIo::removeStrayTemps(dir.path(), 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{Spreadsheet::kFileName, "Primo.dia", "Secondo.dia"}));
+}
+
 void TestSafeIo::goldenDiary() {
     const QByteArray raw = Fixtures::readAll(NUTREVO_TEST_DATA "/accenti.dia");
     QCOMPARE(raw.size(), Scheda::kSize);

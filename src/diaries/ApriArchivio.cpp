@@ -146,8 +146,14 @@ void TfrmApriArchivio::btnEliminaClick() {
     // Only the diary file goes; its subject data file stays. A deletion that
     // failed is said so: reporting it as done would leave the user believing
     // a diary is gone that is still there.
-    if (DiaryFiles::removeListed(ProgramFolder::path(), name))
+    SafeIo::Problem why = SafeIo::Problem::None;
+    if (DiaryFiles::removeListed(ProgramFolder::path(), name, &why))
         Msg::information(this, QString::fromUtf8("Il diario è stato eliminato con successo."));
+    else if (why == SafeIo::Problem::Locked)
+        Msg::warning(this, QString::fromUtf8("Attenzione: il diario \"%1\" è in uso da un'altra "
+                                             "postazione e non è stato eliminato. Riprovare fra "
+                                             "qualche istante.")
+                               .arg(name));
     else
         Msg::warning(this, QString::fromUtf8("Attenzione: non è stato possibile eliminare il "
                                              "diario selezionato.\r\n\r\nAccertarsi di "

@@ -236,7 +236,7 @@ void TfrmAlimenti::loadPersonal() {
     QString error;
     if (!personal_.load(personalPath_, &error))
         Msg::warning(this, QStringLiteral("Attenzione: non è stato possibile leggere gli alimenti "
-                                          "personali (%1).")
+                                          "personali. %1")
                                .arg(error));
     if (!personal_.badLines.isEmpty()) {
         QStringList n;
@@ -407,8 +407,8 @@ int TfrmAlimenti::currentPersonal(const char *verb) {
 bool TfrmAlimenti::savePersonal(const PersonalFoods &next) {
     QString error;
     if (!next.save(personalPath_, &error)) {
-        Msg::error(this, QStringLiteral("Non è stato possibile salvare gli alimenti personali "
-                                        "(%1). Le modifiche non sono state registrate.")
+        Msg::error(this, QStringLiteral("Non è stato possibile salvare gli alimenti personali. "
+                                        "%1 Le modifiche non sono state registrate.")
                              .arg(error));
         return false;
     }

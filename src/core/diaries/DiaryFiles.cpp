@@ -40,25 +40,34 @@ void DiaryFiles::createEmpty(const QString &path) {
     f.close();
 }
 
-bool DiaryFiles::removeListed(const QString &folder, const QString &name) {
+bool DiaryFiles::removeListed(const QString &folder, const QString &name, SafeIo::Problem *why) {
     const QString path = folder + name;
+    const QString journal = DiaryFile::journalPath(path);
+    SafeIo::Problem problem = SafeIo::Problem::None;
+    const auto done = [&](bool gone) {
+        if (why)
+            *why = gone ? SafeIo::Problem::None : problem;
+        return gone;
+    };
     if (!DiaryList::names(folder).contains(name))
-        return !taken(path);
+        return done(!taken(path));
     // Under the diary's exclusive lock, so no save elsewhere is half done when
-    // the file goes; its journal would otherwise be applied to a later diary of
-    // the same name. A link or FIFO in the list has nothing to lock: the entry
+    // the file goes. A link or FIFO in the list has nothing to lock: the entry
     // itself is removed, never what it points to.
     DiaryFile diary;
     bool locked = diary.open(path, DiaryFile::Mode::Write);
     // A read-only diary in a writable folder can still go, under a shared lock.
     if (!locked && diary.problem() == SafeIo::Problem::Io)
         locked = diary.open(path, DiaryFile::Mode::Read);
-    const SafeIo::Problem why = diary.problem();
-    if (!locked && why != SafeIo::Problem::Link && why != SafeIo::Problem::NotRegular)
-        return false;
+    problem = diary.problem();
+    if (!locked && problem != SafeIo::Problem::Link && problem != SafeIo::Problem::NotRegular)
+        return done(false);
+    problem = SafeIo::Problem::Io;
+    // The journal first: left alone, it would be applied to a later diary of
+    // the same name.
+    QFile::remove(journal);
     QFile::remove(path);
-    QFile::remove(DiaryFile::journalPath(path));
     SafeIo::syncFolder(path);
     diary.close();
-    return !taken(path) && !taken(DiaryFile::journalPath(path));
+    return done(!taken(path) && !taken(journal));
 }

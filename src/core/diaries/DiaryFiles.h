@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/SafeIo.h"
+
 #include <QString>
 
 // Creating and deleting diary files in the program folder.
@@ -21,7 +23,8 @@ bool taken(const QString &path);
 void createEmpty(const QString &path);
 
 // Deletes the diary, and a journal left beside it, only when `name` is one of
-// the diaries listed in `folder`, under the diary's lock (false when another
-// workstation holds it past the timeout). True when neither file is left.
-bool removeListed(const QString &folder, const QString &name);
+// the diaries listed in `folder`, under the diary's lock. True when neither
+// file is left; otherwise *why says Locked when another workstation held the
+// diary past the lock timeout.
+bool removeListed(const QString &folder, const QString &name, SafeIo::Problem *why = nullptr);
 } // namespace DiaryFiles

@@ -4,7 +4,7 @@
 #include "storage/Numbers.h"
 #include "storage/SafeIo.h"
 
-#include <QFile>
+#include <QIODevice>
 
 namespace {
 const char kHeader[] =
@@ -107,17 +107,16 @@ void PersonalFoods::read(const QByteArray &data) {
 }
 
 bool PersonalFoods::load(const QString &path, QString *error) {
-    QFile f(path);
-    if (!f.exists()) {
-        read({});
-        return true;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Never through a link, never blocked on a FIFO, never without a bound:
+    // the folder may be shared and hold anything.
+    QByteArray data;
+    const SafeIo::Problem p = SafeIo::readCapped(path, kMaxBytes, data);
+    if (p != SafeIo::Problem::None && p != SafeIo::Problem::Missing) {
         if (error)
-            *error = f.errorString();
+            *error = SafeIo::message(p, path);
         return false;
     }
-    read(f.readAll());
+    read(data);
     return true;
 }
 

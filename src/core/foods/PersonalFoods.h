@@ -22,7 +22,12 @@ class PersonalFoods {
 public:
     static constexpr const char *kFileName = "alimenti_personali.txt";
 
-    // A missing file is an empty list, not a failure.
+    // Bigger files are refused: tens of thousands of foods fit well below.
+    static constexpr qint64 kMaxBytes = qint64(8) << 20;
+
+    // A missing file is an empty list, not a failure. A file that is a link,
+    // not a regular file or too large is refused, with the Italian reason
+    // naming it in *error.
     bool load(const QString &path, QString *error = nullptr);
     void read(const QByteArray &data);
     QByteArray bytes() const;

@@ -81,12 +81,9 @@ ProgramFolder::Decision ProgramFolder::decide(const QString &programDir, const Q
         if (SafeIo::readCapped(program + name, SafeIo::kSmallFileCap, bytes) !=
             SafeIo::Problem::None)
             continue;
-        SafeIo::replace(data + name, [&bytes](QIODevice &out) {
-            auto *file = dynamic_cast<QFileDevice *>(&out);
-            return (!file ||
-                    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) &&
-                   out.write(bytes) == bytes.size();
-        });
+        SafeIo::replace(
+            data + name, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); },
+            false, 0600);
     }
     return {Place::DataHome, data};
 }

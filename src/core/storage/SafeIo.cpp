@@ -154,7 +154,7 @@ SafeIo::Problem SafeIo::readCapped(const QString &path, qint64 maxBytes, QByteAr
 }
 
 SafeIo::Problem SafeIo::replace(const QString &path, const std::function<bool(QIODevice &)> &write,
-                                bool inPlace) {
+                                bool inPlace, int newFileMode) {
     const QByteArray target = native(path);
     struct stat old {};
     const bool exists = ::lstat(target.constData(), &old) == 0;
@@ -189,11 +189,14 @@ SafeIo::Problem SafeIo::replace(const QString &path, const std::function<bool(QI
     }
     // Held while the copy is written, so a start-up cleanup elsewhere leaves it alone.
     lock(fd.get(), true);
-    const mode_t mode = exists ? (old.st_mode & 07777) : [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mode_t(0666 & ~mask);
-    }();
+    mode_t mode = mode_t(newFileMode);
+    if (exists) {
+        mode = old.st_mode & 07777;
+    } else if (newFileMode < 0) {
+        mode = ::umask(0);
+        ::umask(mode);
+        mode = 0666 & ~mode;
+    }
     const bool ok = ::fchmod(fd.get(), mode) == 0 && writeThrough(fd.get(), write) &&
                     ::fsync(fd.get()) == 0 && ::rename(tmpl.constData(), target.constData()) == 0;
     if (!ok) {

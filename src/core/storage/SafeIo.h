@@ -58,9 +58,10 @@ inline constexpr qint64 kSmallFileCap = 1 << 20;
 // `path`; on any failure the old file is left whole and the new one removed.
 // Something at `path` that is not a regular file is refused. With inPlace, a
 // folder that takes no new file but holds a writable file still gets the
-// content written into that file (not atomic, but the user can save).
+// content written into that file (not atomic, but the user can save). A file
+// that did not exist gets newFileMode (by default what the umask allows).
 Problem replace(const QString &path, const std::function<bool(QIODevice &)> &write,
-                bool inPlace = false);
+                bool inPlace = false, int newFileMode = -1);
 
 // For tests of the windows: every whole-file rewrite takes at most `bytes`
 // bytes and then fails, as on a full disk; a negative value lifts the limit.
