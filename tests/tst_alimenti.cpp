@@ -1,5 +1,7 @@
 #include "foods/Alimenti.h"
 
+#include "storage/SafeIo.h"
+
 #include "ScriptedMessages.h"
 #include "TestMain.h"
 
@@ -25,6 +27,7 @@ private slots:
     void overflowWritesNothing();
     void personalFoodAddedFirstAndDeleted();
     void brokenPersonalFileIsReported();
+    void linkedPersonalFileIsRefused();
     void closingWithoutApplyChangesNothing();
 
 private:
@@ -256,6 +259,27 @@ void TestAlimenti::brokenPersonalFileIsReported() {
     QVERIFY(shown[0].text.contains("(righe 2)"));
     search(w.get(), "mela");
     QCOMPARE(child<QTableView>(w.get(), "lstAlimenti")->model()->rowCount(), 1);
+}
+
+void TestAlimenti::linkedPersonalFileIsRefused() {
+    QTemporaryDir outside;
+    const QString target = outside.filePath("altrove.txt");
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Mela;52;0,3;0,2;14;;\n");
+    }
+    QVERIFY(QFile::link(target, personalPath()));
+    ScriptedMessages boxes;
+    auto w = open();
+    QCOMPARE(boxes.take(),
+             (QList<ScriptedMessages::Box>{
+                 {Msg::Kind::Warning,
+                  QString::fromUtf8("Attenzione: non è stato possibile leggere gli alimenti "
+                                    "personali. ") +
+                      SafeIo::message(SafeIo::Problem::Link, personalPath())}}));
+    search(w.get(), "mela");
+    QCOMPARE(child<QTableView>(w.get(), "lstAlimenti")->model()->rowCount(), 0);
 }
 
 void TestAlimenti::closingWithoutApplyChangesNothing() {

@@ -70,10 +70,19 @@ void TestBackups::restoreOfOldestCopySurvivesRotation() {
                               QDateTime(QDate(2024, 1, 20), QTime(9, 0, 0))),
              QString());
     QCOMPARE(QFileInfo(folder + "Neri.dia").size(), Scheda::kSize);
-    const QStringList copies = Backups::list(folder, "Neri");
+    QStringList copies = Backups::list(folder, "Neri");
     QCOMPARE(copies.size(), Backups::kKeep + 1);
     QCOMPARE(copies.first(), QString("2024-01-20-090000"));
     QCOMPARE(copies.last(), QString("2024-01-01"));
+
+    // The daily copies that follow still spare both, and rotate the rest.
+    for (int day : {20, 21})
+        QCOMPARE(Backups::daily(folder, "Neri", QDate(2024, 1, day)), QString());
+    copies = Backups::list(folder, "Neri");
+    QCOMPARE(copies.size(), Backups::kKeep + 1);
+    QVERIFY(copies.contains("2024-01-20-090000"));
+    QCOMPARE(copies.last(), QString("2024-01-01"));
+    QCOMPARE(copies[copies.size() - 2], QString("2024-01-04"));
 }
 
 void TestBackups::linkedBackupFolderRefused() {

@@ -69,13 +69,29 @@ QString copyPair(const QString &programFolder, const QString &name, const QStrin
     return {};
 }
 
-// `spared` copies stay whatever their age: the one just restored and the one
-// kept before it are what a user would go back to.
-void rotate(const QString &programFolder, const QString &name, const QStringList &spared = {}) {
+const QString kLastRestore = QStringLiteral("ripristino.txt");
+
+// The copies named by the last restore: the one put back and the one kept
+// before it are what a user would go back to, whatever their age.
+QStringList spared(const QString &dir) {
+    QByteArray text;
+    if (SafeIo::readCapped(dir + kLastRestore, 4096, text) != SafeIo::Problem::None)
+        return {};
+    QStringList names;
+    for (const QByteArray &line : text.split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            names << QString::fromLatin1(line.mid(eq + 1).trimmed());
+    }
+    return names;
+}
+
+void rotate(const QString &programFolder, const QString &name) {
     const QString dir = Backups::folderOf(programFolder, name);
     const QStringList copies = Backups::list(programFolder, name);
+    const QStringList keep = spared(dir);
     for (qsizetype i = Backups::kKeep; i < copies.size(); ++i)
-        if (!spared.contains(copies[i]))
+        if (!keep.contains(copies[i]))
             for (const char *ext : {".dia", ".ini"})
                 QFile::remove(dir + copies[i] + QLatin1String(ext));
 }
@@ -114,6 +130,13 @@ QString Backups::restore(const QString &programFolder, const QString &name, cons
     QString problem = copyPair(programFolder, name, kept);
     if (!problem.isEmpty())
         return problem;
+    // Both are spared by every rotation until the next restore.
+    const QByteArray note =
+        "ripristinata=" + copy.toLatin1() + "\r\nconservata=" + kept.toLatin1() + "\r\n";
+    if (SafeIo::replace(dir + kLastRestore, [&note](QIODevice &out) {
+            return out.write(note) == note.size();
+        }) != SafeIo::Problem::None)
+        return failed(dir + kLastRestore);
     const QString diary = programFolder + name + QStringLiteral(".dia");
     {
         // Under the diary's lock: a writer elsewhere waits, then sees the new file.
@@ -126,6 +149,6 @@ QString Backups::restore(const QString &programFolder, const QString &name, cons
     const QString ini = programFolder + name + QStringLiteral(".ini");
     if (copyFile(dir + copy + QStringLiteral(".ini"), ini, true) != SafeIo::Problem::None)
         return failed(ini);
-    rotate(programFolder, name, {copy, kept});
+    rotate(programFolder, name);
     return {};
 }

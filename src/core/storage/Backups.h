@@ -7,7 +7,10 @@
 // Daily copies of a diary and its subject file in "Backup/<name>/" of the
 // program folder: "<yyyy-mm-dd>.dia" and ".ini" (a copy kept before a restore
 // adds the time: "<yyyy-mm-dd>-<hhmmss>"). Names sort by date; the newest
-// kKeep copies stay. Every copy is a new file renamed into place.
+// kKeep copies stay, and so do the two copies named in "ripristino.txt" beside
+// them (text, CR LF lines "ripristinata=<copy put back>" and
+// "conservata=<copy kept before>"), which each restore rewrites. Every copy
+// is a new file renamed into place.
 namespace Backups {
 inline constexpr int kKeep = 14;
 
