@@ -1,6 +1,7 @@
 #include "storage/SafeIo.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -211,13 +212,14 @@ bool SafeIo::lock(int fd, bool exclusive) {
     struct flock fl {};
     fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
     fl.l_whence = SEEK_SET; // whole file: start 0, length 0
-    const QDateTime until = QDateTime::currentDateTimeUtc().addMSecs(timeoutMs());
+    // A steady clock: a step of the wall clock must not cut the wait short or stretch it.
+    const QDeadlineTimer until(timeoutMs());
     for (;;) {
         if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
             return true;
         if (errno != EAGAIN && errno != EACCES && errno != EINTR)
             return false;
-        if (QDateTime::currentDateTimeUtc() >= until)
+        if (until.hasExpired())
             return false;
         QThread::msleep(10);
     }
