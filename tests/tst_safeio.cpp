@@ -330,29 +330,36 @@ void TestSafeIo::killedExportLeavesWholeFile() {
         QVERIFY(buffer.open(QIODevice::WriteOnly));
         QVERIFY(Spreadsheet::write(buffer, grid));
     }
+    const QStringList args{diaries[0], "export", xls, diaries[1]};
+    // The first writer runs until an export is finished, so there is always an
+    // earlier file to keep; how long that took sets how late a kill may come,
+    // on a fast machine as under a sanitizer.
     QElapsedTimer t;
+    QProcess first;
+    first.start(NUTREVO_DIARY_DRIVER, args);
+    QVERIFY(first.waitForStarted());
     t.start();
-    int kills = 0, finished = 0;
+    QVERIFY(first.waitForReadyRead(60000));
+    const int span = int(qMax<qint64>(t.elapsed(), 20));
+    ::kill(pid_t(first.processId()), SIGKILL);
+    QVERIFY(first.waitForFinished());
+    int kills = 0, finished = 1;
+    t.restart();
     while (t.elapsed() < seconds * 1000) {
         QProcess p;
-        p.start(NUTREVO_DIARY_DRIVER, {diaries[0], "export", xls, diaries[1]});
+        p.start(NUTREVO_DIARY_DRIVER, args);
         QVERIFY(p.waitForStarted());
-        QTest::qWait(int(QRandomGenerator::global()->bounded(5, 120)));
+        QTest::qWait(int(QRandomGenerator::global()->bounded(1, 2 * span)));
         ::kill(pid_t(p.processId()), SIGKILL);
         QVERIFY(p.waitForFinished());
         ++kills;
         finished += int(p.readAllStandardOutput().count('\n'));
-        // Before the first finished export there may be none; any file is a whole one.
-        const bool exists = QFileInfo::exists(xls);
-        QVERIFY(exists || finished == 0);
         const QByteArray now = Fixtures::readAll(xls);
-        if (exists)
-            QVERIFY2(now == whole[0] || now == whole[1],
-                     qPrintable(QStringLiteral("torn export after kill %1: %2 bytes")
-                                    .arg(kills)
-                                    .arg(now.size())));
+        QVERIFY2(
+            now == whole[0] || now == whole[1],
+            qPrintable(
+                QStringLiteral("torn export after kill %1: %2 bytes").arg(kills).arg(now.size())));
     }
-    QVERIFY(finished > 0);
     qInfo("%d kills, %d finished exports", kills, finished);
     // The copies the killed writers left go at the next start.
     SafeIo::removeStrayTemps(dir.path(), 0);
