@@ -34,11 +34,21 @@ QByteArray Win1252::encode(QStringView text) {
 }
 
 QString Win1252::decode(QByteArrayView bytes) {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    // Latin-1 widening is vectorised; only 0x80..0x9F need their own
+    // characters, and most text has none.
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return QString(0, Qt::Uninitialized);
+    QString out = QString::fromLatin1(bytes);
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
+    unsigned high = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        high |= (b[i] & 0xE0u) == 0x80u;
+    if (high) {
+        char16_t *d = reinterpret_cast<char16_t *>(out.data());
+        for (qsizetype i = 0; i < n; ++i)
+            if ((b[i] & 0xE0u) == 0x80u)
+                d[i] = kHigh[b[i] - 0x80u];
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // Finding objects and laying a template out into pages.
 #include "lists/reports/Report.h"
 
+#include "lists/InHalves.h"
 #include "storage/Formats.h"
 
 #include <QFontInfo>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -38,15 +40,18 @@ public:
         // Cheap test first: no character is wider than the widest.
         if (line.size() * face.maxWidth <= room)
             return line;
-        if (face.pitch > 0 && allOnePitch(face, line)) {
-            // Every character advances by the same measured amount, so the
-            // line is shaped by arithmetic alone.
-            qsizetype n = qMin<qsizetype>(line.size(), qsizetype(room / face.pitch));
-            while (n < line.size() && (n + 1) * face.pitch <= room)
+        if (face.pitch > 0) {
+            // While every character advances by the same measured amount, a
+            // start's width is arithmetic. Characters past the first that does
+            // not fit cannot change the cut, so they are not looked at.
+            qsizetype n = qsizetype(room / face.pitch);
+            while ((n + 1) * face.pitch <= room)
                 ++n;
             while (n > 0 && n * face.pitch > room)
                 --n;
-            return n == line.size() ? line : line.first(n);
+            const qsizetype seen = qMin(line.size(), n + 1);
+            if (allOnePitch(face, QStringView(line).first(seen)))
+                return n >= line.size() ? line : line.first(n);
         }
         return shapedCut(line, *face.fm, room);
     }
@@ -97,9 +102,9 @@ private:
         return known > 0;
     }
 
-    bool allOnePitch(Face &face, const QString &line) {
-        for (QChar c : line)
-            if (!isOnePitch(face, c))
+    bool allOnePitch(Face &face, QStringView text) {
+        for (QChar c : text)
+            if (face.same[c.unicode()] <= 0 && !isOnePitch(face, c))
                 return false;
         return true;
     }
@@ -178,6 +183,9 @@ private:
     }
 
     bool placeSplit(const ReportBand &band) {
+        for (const ReportObject &o : band.objects)
+            if (isSplitMemo(o) && !cutAll(o))
+                return false;
         for (double from = 0;;) {
             if (progress_ && !progress_(int(from / band.height * kSteps), kSteps))
                 return false;
@@ -232,16 +240,45 @@ private:
         const int end = qBound(first, static_cast<int>(std::floor((to - top + kEps) / lh)), n);
         if (end <= first)
             return;
+        // A memo of a band laid out whole is cut as it is placed.
+        const auto cut = cut_.find(&memo);
         ReportObject part = memo;
-        part.lines = memo.lines.mid(first, end - first);
+        part.lines = (cut != cut_.end() ? cut->second : memo.lines).mid(first, end - first);
         part.rect.setTop(top + first * lh);
         part.rect.setHeight((end - first) * lh);
-        place(part, part.rect.topLeft() + origin);
+        const QPointF at = part.rect.topLeft() + origin;
+        place(std::move(part), at, cut == cut_.end());
     }
 
-    void place(ReportObject o, QPointF at) {
+    // The visible lines of a split memo, [DATE] put in and cut, before they
+    // are laid out: in two halves at once, each with its own measures, a
+    // slice at a time so that the progress can be told and Annulla heard.
+    bool cutAll(const ReportObject &memo) {
+        const qsizetype n = visibleLines(memo);
+        QStringList &out = cut_[&memo];
+        out.resize(n);
+        QString *const d = out.data();
+        constexpr qsizetype kSlice = 16384;
+        for (qsizetype slice = 0; slice < n; slice += kSlice) {
+            if (progress_ && !progress_(0, kSteps))
+                return false;
+            const qsizetype len = qMin(kSlice, n - slice);
+            inHalves(len, [&](qsizetype from, qsizetype to) {
+                TextCutter &cutter = from == 0 && to < len ? halfCutter_ : cutter_;
+                for (qsizetype i = slice + from; i < slice + to; ++i) {
+                    QString line = memo.lines[i];
+                    if (memo.expressions)
+                        line.replace(QLatin1String("[DATE]"), today_);
+                    d[i] = cutter.cut(line, memo.font, memo.rect.width());
+                }
+            });
+        }
+        return true;
+    }
+
+    void place(ReportObject o, QPointF at, bool cut = true) {
         o.rect.moveTopLeft(at);
-        if (o.kind == ReportObject::Kind::Memo) {
+        if (o.kind == ReportObject::Kind::Memo && cut) {
             for (QString &line : o.lines) {
                 if (o.expressions)
                     line.replace(QLatin1String("[DATE]"), today_);
@@ -259,6 +296,8 @@ private:
     const QString today_;
     double y_ = 0;
     TextCutter cutter_;
+    TextCutter halfCutter_; // for the half cut on the second thread
+    std::map<const ReportObject *, QStringList> cut_;
 };
 } // namespace
 
@@ -305,7 +344,16 @@ ReportPage &Report::page(int index) {
 }
 
 bool Report::prepare(const ReportProgress &progress) {
-    prepared_.clear();
+    // Pages laid out before hold a line apiece: let them go two halves at once.
+    std::vector<PreparedPage> old;
+    old.swap(prepared_);
+    inHalves(
+        qsizetype(old.size()),
+        [&old](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i)
+                old[std::size_t(i)] = PreparedPage{};
+        },
+        64);
     for (const ReportPage &page : pages_) {
         if (!Layout(page, prepared_, progress).run()) {
             prepared_.clear();
