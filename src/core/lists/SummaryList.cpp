@@ -7,8 +7,11 @@
 
 #include <QFileInfo>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -57,6 +60,21 @@ private:
     QByteArray key_;
     std::array<qsizetype, 256> skip_{};
 };
+// Tens of megabytes are written once, front to back: in pages of 2 MB they
+// cost one fault each instead of one per 4 KB.
+void preferLargePages(char *p, qsizetype bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t from = (at + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t to = (at + std::uintptr_t(bytes)) & ~(kLarge - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(bytes);
+#endif
+}
 } // namespace
 
 void SummaryList::clear() {
@@ -106,6 +124,7 @@ bool SummaryList::load(const QString &diaryPath) {
     buf_.reserve(start + cards * Summary::kMaxEntry); // exactly: resize alone would round up
     buf_.resize(start + cards * Summary::kMaxEntry);
     char *const base = buf_.data();
+    preferLargePages(base + start, cards * Summary::kMaxEntry);
     struct Half {
         qsizetype begin = 0, end = 0; // bytes written, from base
         std::vector<qsizetype> ends;  // of each entry, from base
