@@ -1,6 +1,7 @@
 #include "storage/Win1252.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 // 0x80..0x9F differ from Latin-1. The five bytes Windows leaves undefined map to
@@ -41,12 +42,21 @@ QString Win1252::decode(QByteArrayView bytes) {
         return QString(0, Qt::Uninitialized);
     QString out = QString::fromLatin1(bytes);
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
-    unsigned high = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        high |= (b[i] & 0xE0u) == 0x80u;
+    // Eight bytes a step: a byte is in 0x80..0x9F when its top three bits are 100.
+    constexpr quint64 kOnes = 0x0101010101010101u, kTops = 0xE0E0E0E0E0E0E0E0u;
+    bool high = false;
+    qsizetype i = 0;
+    for (; i + 8 <= n && !high; i += 8) {
+        quint64 w;
+        std::memcpy(&w, b + i, 8);
+        const quint64 x = (w & kTops) ^ (kOnes * 0x80); // zero bytes where top bits are 100
+        high = ((x - kOnes) & ~x & (kOnes * 0x80)) != 0;
+    }
+    for (; i < n && !high; ++i)
+        high = (b[i] & 0xE0u) == 0x80u;
     if (high) {
         char16_t *d = reinterpret_cast<char16_t *>(out.data());
-        for (qsizetype i = 0; i < n; ++i)
+        for (i = 0; i < n; ++i)
             if ((b[i] & 0xE0u) == 0x80u)
                 d[i] = kHigh[b[i] - 0x80u];
     }

@@ -266,6 +266,10 @@ private:
             inHalves(len, [&](qsizetype from, qsizetype to) {
                 TextCutter &cutter = from == 0 && to < len ? halfCutter_ : cutter_;
                 for (qsizetype i = slice + from; i < slice + to; ++i) {
+                    // Each line is a block of its own, long out of the cache:
+                    // its start is asked for a few lines ahead.
+                    if (i + kAhead < slice + to)
+                        prefetch(memo.lines[i + kAhead]);
                     QString line = memo.lines[i];
                     if (memo.expressions)
                         line.replace(QLatin1String("[DATE]"), today_);
@@ -274,6 +278,13 @@ private:
             });
         }
         return true;
+    }
+
+    static constexpr qsizetype kAhead = 4;
+    static void prefetch(const QString &line) {
+        const auto *p = reinterpret_cast<const char *>(line.constData());
+        for (int k = 0; k < 384; k += 64) // about the characters a line is cut at
+            __builtin_prefetch(p + k);
     }
 
     void place(ReportObject o, QPointF at, bool cut = true) {
