@@ -68,9 +68,10 @@ if want asan; then
     install_for_smoke build-asan
     (
         cd build-asan
-        export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+        # No strict string checks: they read past the end of a buffer that the
+        # X keyboard library legally hands to strndup without a terminator.
+        export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
         export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-        export LSAN_OPTIONS=suppressions=$PWD/../tests/sanitizer/lsan.supp
         ctest --output-on-failure -j2
     )
 fi

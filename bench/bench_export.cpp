@@ -4,6 +4,7 @@
 // diary's size on disk (diary_MB) plus 100 MB must not exceed.
 #include "BenchDiaries.h"
 #include "BenchMeasures.h"
+#include "BenchWindowsMain.h"
 #include "export/ExpDiario.h"
 #include "export/ExportGrid.h"
 #include "export/Spreadsheet.h"
@@ -115,12 +116,6 @@ BENCHMARK(BM_CopyExportSize)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    diary(); // made once, outside every measurement
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The diary is made once, outside every measurement.
+    return benchWindowsMain(argc, argv, [] { diary(); });
 }

@@ -2,6 +2,7 @@
 // searching, calling a card back and preparing the printed list, beside the time
 // to read the diary file raw. Memory: heap held by the open window.
 #include "BenchDiaries.h"
+#include "BenchWindowsMain.h"
 #include "lists/RiepDiario.h"
 #include "lists/SummaryList.h"
 #include "lists/reports/Report.h"
@@ -190,12 +191,4 @@ BENCHMARK(BM_PrepareListReport)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareListReport)->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return benchWindowsMain(argc, argv); }

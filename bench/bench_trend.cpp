@@ -5,6 +5,7 @@
 // read against points_MB, what the per-day series itself takes.
 #include "BenchDiaries.h"
 #include "BenchMeasures.h"
+#include "BenchWindowsMain.h"
 #include "storage/Formats.h"
 #include "trend/Andamento.h"
 
@@ -106,12 +107,6 @@ BENCHMARK(BM_PeriodSwitch)
     ->Iterations(10);
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    diary(); // made once, outside every measurement
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The diary is made once, outside every measurement.
+    return benchWindowsMain(argc, argv, [] { diary(); });
 }
