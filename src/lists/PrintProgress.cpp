@@ -63,6 +63,10 @@ bool PrintProgress::step(int done, int total, const QString &label) {
     dialog_->setLabelText(label);
     // A modal progress dialog handles pending events here.
     dialog_->setValue(done);
-    QCoreApplication::processEvents();
+    // Until the dialog shows, the windows repaint but take no input: a click or
+    // a key meant for the window at work waits for the job's end. Once shown,
+    // the dialog keeps input from its window and hears Annulla.
+    QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents
+                                                         : QEventLoop::ExcludeUserInputEvents);
     return dialog_ && !dialog_->wasCanceled();
 }
