@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,6 +67,7 @@ private:
         double maxWidth = 0;
         double pitch = 0;                        // 0: not a fixed-pitch face
         std::array<signed char, 0x10000> same{}; // 1 one pitch, -1 not, 0 unknown
+        int latin = 0; // 1: every plainLatin1 character one pitch, -1 not, 0 unknown
     };
 
     static QString shapedCut(const QString &line, const QFontMetricsF &fm, double room) {
@@ -102,7 +104,46 @@ private:
         return known > 0;
     }
 
+    // The Latin-1 characters with a glyph of their own: no control character,
+    // no no-break space, no soft hyphen.
+    static bool plainLatin1(char16_t c) {
+        return c >= 0x20 && c <= 0xFF && (c < 0x7F || c > 0xA0) && c != 0xAD;
+    }
+
+    // Four characters a step: each one plainLatin1.
+    static bool allPlainLatin1(QStringView text) {
+        constexpr quint64 kLanes = 0x0001000100010001u, kTops = kLanes * 0x8000;
+        const char16_t *p = text.utf16();
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        for (; i + 4 <= n; i += 4) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            if (w & (kLanes * 0xFF00)) // above 0xFF
+                return false;
+            // No lane carries into the next: each holds at most 0xFF plus 0x7FE0.
+            const quint64 from20 = (w + kLanes * (0x8000 - 0x20)) & kTops;
+            const quint64 from7F = (w + kLanes * (0x8000 - 0x7F)) & kTops;
+            const quint64 fromA1 = (w + kLanes * (0x8000 - 0xA1)) & kTops;
+            const quint64 shy = w ^ (kLanes * 0xAD); // a lane of zero where 0xAD
+            if (from20 != kTops || (from7F & ~fromA1) || ((shy - kLanes) & ~shy & kTops))
+                return false;
+        }
+        for (; i < n; ++i)
+            if (!plainLatin1(p[i]))
+                return false;
+        return true;
+    }
+
     bool allOnePitch(Face &face, QStringView text) {
+        if (face.latin == 0) {
+            face.latin = 1;
+            for (char16_t c = 0x20; c <= 0xFF && face.latin > 0; ++c)
+                if (plainLatin1(c) && !isOnePitch(face, QChar(c)))
+                    face.latin = -1;
+        }
+        if (face.latin > 0 && allPlainLatin1(text))
+            return true;
         for (QChar c : text)
             if (face.same[c.unicode()] <= 0 && !isOnePitch(face, c))
                 return false;
