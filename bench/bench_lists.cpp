@@ -141,7 +141,7 @@ void BM_PrepareListReport(benchmark::State &st) {
     Report r(":/reports/riepilogo.json");
     for (auto _ : st) {
         ReportObject &memo = r.memo("txtRiepilogo");
-        memo.lines = list.texts(); // as the window fills it
+        list.texts(memo.lines); // as the window fills it
         memo.setHeight(memo.lineCount() * 12.822);
         r.band("MasterData").setHeight(memo.height() + 10);
         r.prepare();

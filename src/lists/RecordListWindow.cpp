@@ -139,7 +139,7 @@ void RecordListWindow::btnStampaClick() {
         PrintProgress progress(this);
         frxReport_.memo("txtTitolo").setText(Formats::trim(workspace_->diaryName()));
         ReportObject &lines = frxReport_.memo("txtRiepilogo");
-        lines.lines = model_->entries().texts();
+        model_->entries().texts(lines.lines);
         lines.setHeight(lines.lineCount() * kLineUnits);
         frxReport_.band("MasterData").setHeight(lines.height() + kBandExtraUnits);
         if (!frxReport_.prepare(progress.layout()))

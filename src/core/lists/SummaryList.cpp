@@ -89,13 +89,18 @@ QByteArrayView SummaryList::bytes(int i) const {
 QString SummaryList::text(int i) const { return Win1252::decode(bytes(i)); }
 
 QStringList SummaryList::texts() const {
-    QStringList out(size());
-    QString *const d = out.data();
+    QStringList out;
+    texts(out);
+    return out;
+}
+
+void SummaryList::texts(QStringList &lines) const {
+    lines.resize(size());
+    QString *const d = lines.data();
     inHalves(size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i)
             d[i] = text(int(i));
     });
-    return out;
 }
 
 void SummaryList::append(QByteArrayView entry) {

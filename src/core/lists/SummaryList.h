@@ -18,6 +18,9 @@ public:
     QString text(int i) const;
     // Every entry's text, in order.
     QStringList texts() const;
+    // The same into lines, whose earlier texts are let go by the same two
+    // threads that decode the new ones.
+    void texts(QStringList &lines) const;
     void append(QByteArrayView entry);
 
     // Lists every card with a name, in file order; a missing file is created
