@@ -141,9 +141,7 @@ void BM_PrepareListReport(benchmark::State &st) {
     Report r(":/reports/riepilogo.json");
     for (auto _ : st) {
         ReportObject &memo = r.memo("txtRiepilogo");
-        memo.clearLines();
-        for (int i = 0; i < list.size(); ++i)
-            memo.addLine(list.text(i));
+        list.texts(memo.lines); // as the window fills it
         memo.setHeight(memo.lineCount() * 12.822);
         r.band("MasterData").setHeight(memo.height() + 10);
         r.prepare();

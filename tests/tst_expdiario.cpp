@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "export/ExpDiario.h"
+#include "lists/PrintProgress.h"
 #include "storage/ProgramFolder.h"
 #include "storage/SafeIo.h"
 #include "workspace/Diario.h"
@@ -14,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,6 +59,8 @@ private slots:
     void questions();
     void editedCellsReachFile();
     void writeFailureKeepsWindowOpen();
+    void annullaStopsTheExport_data();
+    void annullaStopsTheExport();
     void hints();
 
 private:
@@ -280,6 +286,57 @@ void TestExpDiario::writeFailureKeepsWindowOpen() {
     SafeIo::setWriteLimit(-1);
     QCOMPARE(msgs.take(), (Boxes{{Kind::Confirmation, kAskExport}, {Kind::Plain, kFailed}}));
     QCOMPARE(QDir(dir_.path()).entryList({"*.xls*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestExpDiario::annullaStopsTheExport_data() {
+    QTest::addColumn<bool>("earlierFile");
+    QTest::newRow("new file") << false;
+    QTest::newRow("over an earlier file") << true;
+}
+
+// Annulla in the progress dialog of a long export stops it: no file and no
+// temporary file is left, an earlier export stays as it was, nothing more is asked.
+void TestExpDiario::annullaStopsTheExport() {
+    QFETCH(bool, earlierFile);
+    if (earlierFile)
+        Fixtures::writeFile(xls(), "prima");
+    ScriptedMessages msgs;
+    msgs.answer(Msg::Answer::Yes);
+    auto w = open(5000);
+    QVERIFY(w);
+    PrintProgress::setShowAfter(0); // at once, whatever the machine's speed
+    const auto restore = qScopeGuard([] { PrintProgress::setShowAfter(500); });
+    // Annulla pressed as soon as the dialog shows.
+    QString label;
+    struct OnShow : QObject {
+        QString *label;
+        bool eventFilter(QObject *o, QEvent *e) override {
+            auto *dlg = qobject_cast<QProgressDialog *>(o);
+            if (dlg && e->type() == QEvent::Show && label->isEmpty()) {
+                *label = dlg->labelText();
+                if (auto *annulla = dlg->findChild<QPushButton *>())
+                    annulla->click();
+            }
+            return false;
+        }
+    } onShow;
+    onShow.label = &label;
+    qApp->installEventFilter(&onShow);
+    click(w.get(), "cmdEsporta");
+    qApp->removeEventFilter(&onShow);
+    QCOMPARE(label, QString("Esportazione della scheda 1 di 5000 in corso..."));
+    QCOMPARE(msgs.take(), (Boxes{{Kind::Confirmation, kAskExport}}));
+    QVERIFY(opened_.isEmpty());
+    QCOMPARE(QDir(dir_.path()).entryList({"*.xls*"}, QDir::Files | QDir::Hidden),
+             earlierFile ? QStringList{"Diario_Alimentare.xls"} : QStringList{});
+    if (earlierFile) {
+        QFile f(xls());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("prima"));
+    }
+    QVERIFY(!w->findChild<QProgressDialog *>());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(w->isVisible());
 }
 
 void TestExpDiario::hints() {

@@ -163,6 +163,8 @@ void TestReport::cutKeepsTheLongestStartThatFits_data() {
     QTest::newRow("whole code page") << all;
     QTest::newRow("code page, shifted") << all.mid(95) + all.left(95);
     QTest::newRow("tab and control") << "a\tb" + QString(QChar(1)) + QString(200, 'y');
+    QTest::newRow("tab after the cut") << QString(170, 'z') + "\t" + QString(20, 'z');
+    QTest::newRow("wide character at the cut") << QString(161, 'x') + QString::fromUtf8("日本");
     QTest::newRow("outside the code page") << QString::fromUtf8("日本語").repeated(80);
 }
 

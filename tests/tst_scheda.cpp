@@ -129,6 +129,11 @@ void TestScheda::codec_data() {
                                                                "a\x94 \x96 \x91"
                                                                "b\x92 \x85");
     QTest::newRow("oe and S caron") << QString::fromUtf8("œŠ") << QByteArray("\x9C\x8A");
+    QTest::newRow("dash past the first eight") << QString::fromUtf8("1234567890–abcdefghij")
+                                               << QByteArray("1234567890\x96"
+                                                             "abcdefghij");
+    QTest::newRow("euro at the end")
+        << QString::fromUtf8("prezzo: 5€") << QByteArray("prezzo: 5\x80");
 }
 
 void TestScheda::codec() {

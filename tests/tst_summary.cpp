@@ -37,6 +37,7 @@ private slots:
     void find_data();
     void find();
     void loadKeepsFileOrderAndStopsAtTrailingBytes();
+    void largeDiaryGivesEveryEntryInFileOrder();
 };
 
 void TestSummary::entry_data() {
@@ -179,6 +180,37 @@ void TestSummary::loadKeepsFileOrderAndStopsAtTrailingBytes() {
     QVERIFY(created.load(dir.filePath("nuovo.dia")));
     QVERIFY(created.isEmpty());
     QVERIFY(QFile::exists(dir.filePath("nuovo.dia")));
+}
+
+// A diary large enough to be read in parts: the entries come out as one
+// reading in order would give them, unnamed cards left out.
+void TestSummary::largeDiaryGivesEveryEntryInFileOrder() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grande.dia");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QList<QByteArray> expected;
+    for (int k = 0; k < 9001; ++k) {
+        const QString name = k % 7 == 3 ? QString() : QString("Paziente %1").arg(k);
+        const QByteArray record =
+            card(name, QString::number(50 + k % 50), "01/02/2003", "", "", "",
+                 QString("nota %1 ").arg(k) + QString::fromUtf8("caffè ").repeated(k % 40))
+                .toBytes();
+        f.write(record);
+        if (!name.isEmpty())
+            expected.append(Summary::entry(record.constData()));
+    }
+    f.close();
+
+    SummaryList list;
+    QVERIFY(list.load(path));
+    QCOMPARE(list.size(), expected.size());
+    const QStringList texts = list.texts();
+    QCOMPARE(texts.size(), expected.size());
+    for (int i = 0; i < list.size(); ++i) {
+        QCOMPARE(list.bytes(i), QByteArrayView(expected[i]));
+        QCOMPARE(texts[i], Win1252::decode(expected[i]));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSummary)

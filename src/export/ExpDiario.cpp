@@ -4,6 +4,7 @@
 #include "export/Spreadsheet.h"
 #include "help/Guida.h"
 #include "help/OpenURL.h"
+#include "lists/PrintProgress.h"
 #include "storage/ProgramFolder.h"
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
@@ -159,15 +160,22 @@ void TfrmExpDiario::cmdEsportaClick() {
         return;
     const QString path = ProgramFolder::file(QString::fromLatin1(Spreadsheet::kFileName));
     bool written;
+    bool cancelled = false;
     QString problem;
     {
-        // Restored on every path, a failure that reaches the error report included.
-        const struct WaitCursor {
-            WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-            ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-        } wait;
-        written = Spreadsheet::write(path, *grid_, &problem);
+        // The wait cursor and the dialog go on every path, a failure that
+        // reaches the error report included. Annulla leaves the earlier file.
+        PrintProgress progress(this, QStringLiteral(" Esportazione"),
+                               QStringLiteral("Avanzamento dell'esportazione"));
+        const ReportProgress tell =
+            progress.counting(QStringLiteral("Esportazione della scheda %1 di %2 in corso..."));
+        written = Spreadsheet::write(path, *grid_, &problem, [&](int done, int total) {
+            cancelled = !tell(done, total);
+            return !cancelled;
+        });
     }
+    if (cancelled)
+        return;
     if (!written) {
         Msg::plain(this, problem.isEmpty() ? kFailed : problem);
         return;

@@ -16,11 +16,14 @@ struct WaitCursor {
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-// The wait cursor at once and, once a print job has run for half a second, a
-// progress dialog whose Annulla stops it. The window stays painted meanwhile.
+// The wait cursor at once and, once a print job (or another long job on many
+// cards) has run for half a second, a progress dialog whose Annulla stops it.
+// The window stays painted meanwhile.
 class PrintProgress {
 public:
-    explicit PrintProgress(QWidget *parent);
+    explicit PrintProgress(
+        QWidget *parent, const QString &title = QStringLiteral(" Stampa"),
+        const QString &accessibleName = QStringLiteral("Avanzamento della stampa"));
     ~PrintProgress();
     PrintProgress(const PrintProgress &) = delete;
     PrintProgress &operator=(const PrintProgress &) = delete;
@@ -31,6 +34,8 @@ public:
     // Progress of laying the pages out, then of drawing them.
     ReportProgress layout();
     ReportProgress drawing();
+    // Progress told as "%1 of %2" in label: the item being done and the items in all.
+    ReportProgress counting(const QString &label);
 
 private:
     bool step(int done, int total, const QString &label);

@@ -139,11 +139,7 @@ void RecordListWindow::btnStampaClick() {
         PrintProgress progress(this);
         frxReport_.memo("txtTitolo").setText(Formats::trim(workspace_->diaryName()));
         ReportObject &lines = frxReport_.memo("txtRiepilogo");
-        lines.clearLines();
-        const SummaryList &entries = model_->entries();
-        lines.lines.reserve(entries.size());
-        for (int i = 0; i < entries.size(); ++i)
-            lines.addLine(entries.text(i));
+        model_->entries().texts(lines.lines);
         lines.setHeight(lines.lineCount() * kLineUnits);
         frxReport_.band("MasterData").setHeight(lines.height() + kBandExtraUnits);
         if (!frxReport_.prepare(progress.layout()))

@@ -6,6 +6,12 @@ int SummaryModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : list_.size();
 }
 
+QModelIndex SummaryModel::index(int row, int column, const QModelIndex &parent) const {
+    if (parent.isValid() || column != 0 || row < 0 || row >= list_.size())
+        return {};
+    return createIndex(row, 0);
+}
+
 QVariant SummaryModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= list_.size())
         return {};

@@ -16,6 +16,9 @@ public:
     static constexpr int kItemWidth = 1600;
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    // The view asks for every row's index when it lays the list out: answered
+    // without the virtual row and column counts of the general check.
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
     const SummaryList &entries() const { return list_; }

@@ -152,7 +152,7 @@ QByteArray headerPart() {
 }
 } // namespace
 
-bool Spreadsheet::write(QIODevice &out, const ExportGrid &grid) {
+bool Spreadsheet::write(QIODevice &out, const ExportGrid &grid, const Progress &progress) {
     QByteArray buf = headerPart();
     buf.reserve(kFlushAt + qsizetype(64) * 1024);
     // Our own large buffer: one system call per megabyte, no second copy.
@@ -164,6 +164,8 @@ bool Spreadsheet::write(QIODevice &out, const ExportGrid &grid) {
     QByteArray scratch;
     const int rows = grid.rowCount();
     for (int r = 0; r < rows; ++r) {
+        if (progress && r % 64 == 0 && !progress(r, rows))
+            return false;
         put(buf, "<tr>");
         for (int c = 1; c < ExportGrid::kColumns; ++c) {
             put(buf, kCellOpen);
@@ -178,9 +180,10 @@ bool Spreadsheet::write(QIODevice &out, const ExportGrid &grid) {
     return flush();
 }
 
-bool Spreadsheet::write(const QString &path, const ExportGrid &grid, QString *problem) {
+bool Spreadsheet::write(const QString &path, const ExportGrid &grid, QString *problem,
+                        const Progress &progress) {
     const SafeIo::Problem why =
-        SafeIo::replace(path, [&](QIODevice &out) { return write(out, grid); });
+        SafeIo::replace(path, [&](QIODevice &out) { return write(out, grid, progress); });
     if (problem && (why == SafeIo::Problem::Link || why == SafeIo::Problem::NotRegular))
         *problem = SafeIo::message(why, path);
     return why == SafeIo::Problem::None;

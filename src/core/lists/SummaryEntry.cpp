@@ -47,13 +47,8 @@ QByteArrayView Summary::trimmed(QByteArrayView bytes) {
     return bytes.sliced(b, e - b);
 }
 
-void Summary::appendEntry(const char *record, QByteArray &out) {
-    // Written in place into room made once: one append per field costs more
-    // than the copying itself.
-    const qsizetype start = out.size();
-    out.resize(start + kMaxEntry);
-    char *const begin = out.data() + start;
-    char *p = begin;
+char *Summary::writeEntry(const char *record, char *out) {
+    char *p = out;
     for (const Column &c : kColumns) {
         std::memcpy(p, c.label.data(), c.label.size());
         p += c.label.size();
@@ -66,7 +61,16 @@ void Summary::appendEntry(const char *record, QByteArray &out) {
             p += c.width - n;
         }
     }
-    out.resize(start + (p - begin));
+    return p;
+}
+
+void Summary::appendEntry(const char *record, QByteArray &out) {
+    // Written in place into room made once: one append per field costs more
+    // than the copying itself.
+    const qsizetype start = out.size();
+    out.resize(start + kMaxEntry);
+    char *const begin = out.data() + start;
+    out.resize(start + (writeEntry(record, begin) - begin));
 }
 
 QByteArray Summary::entry(const char *record) {

@@ -12,6 +12,9 @@
 namespace Summary {
 // No entry is longer: every column at its stored width.
 extern const int kMaxEntry;
+// Writes the entry of a raw record (Scheda::kSize bytes) at out, which has room
+// for kMaxEntry bytes, in Windows-1252; returns the end of what was written.
+char *writeEntry(const char *record, char *out);
 // Appends the entry of a raw record (Scheda::kSize bytes) to out, in Windows-1252.
 void appendEntry(const char *record, QByteArray &out);
 QByteArray entry(const char *record);

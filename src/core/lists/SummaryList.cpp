@@ -1,13 +1,19 @@
 #include "lists/SummaryList.h"
 
+#include "lists/InHalves.h"
 #include "lists/SummaryEntry.h"
 #include "storage/DiaryFile.h"
 #include "storage/Win1252.h"
 
 #include <QFileInfo>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace {
 constexpr std::array<unsigned char, 256> makeFold() {
@@ -54,6 +60,21 @@ private:
     QByteArray key_;
     std::array<qsizetype, 256> skip_{};
 };
+// Tens of megabytes are written once, front to back: in pages of 2 MB they
+// cost one fault each instead of one per 4 KB.
+void preferLargePages(char *p, qsizetype bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t from = (at + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t to = (at + std::uintptr_t(bytes)) & ~(kLarge - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(bytes);
+#endif
+}
 } // namespace
 
 void SummaryList::clear() {
@@ -67,26 +88,85 @@ QByteArrayView SummaryList::bytes(int i) const {
 
 QString SummaryList::text(int i) const { return Win1252::decode(bytes(i)); }
 
+QStringList SummaryList::texts() const {
+    QStringList out;
+    texts(out);
+    return out;
+}
+
+void SummaryList::texts(QStringList &lines) const {
+    lines.resize(size());
+    QString *const d = lines.data();
+    inHalves(size(), [&](qsizetype from, qsizetype to) {
+        constexpr qsizetype kAhead = 8;
+        for (qsizetype i = from; i < to; ++i) {
+            // An earlier text is let go through its header, long out of the
+            // cache: asked for a few lines ahead.
+            if (i + kAhead < to && !d[i + kAhead].isNull())
+                __builtin_prefetch(d[i + kAhead].data_ptr().d_ptr(), 1);
+            d[i] = text(int(i));
+        }
+    });
+}
+
 void SummaryList::append(QByteArrayView entry) {
     buf_.append(entry);
     offsets_.push_back(buf_.size());
 }
 
 bool SummaryList::load(const QString &diaryPath) {
-    // Room for every entry at its longest, reserved once: a sixth of the
-    // records' own size at most, and never a copy while growing.
+    const auto appendFrom = [&](qint64 first) {
+        return DiaryFile::forEachRecord(diaryPath, first, std::numeric_limits<qint64>::max(),
+                                        [this](qint64, const char *record) {
+                                            if (Summary::isListed(record)) {
+                                                Summary::appendEntry(record, buf_);
+                                                offsets_.push_back(buf_.size());
+                                            }
+                                            return true;
+                                        });
+    };
     const qint64 cards = QFileInfo(diaryPath).size() / Scheda::kSize;
-    if (cards > 0 && cards < (qint64(1) << 31) / Summary::kMaxEntry) {
-        buf_.reserve(buf_.size() + cards * Summary::kMaxEntry);
-        offsets_.reserve(offsets_.size() + std::size_t(cards));
-    }
-    return DiaryFile::forEachRecord(diaryPath, [this](qint64, const char *record) {
-        if (Summary::isListed(record)) {
-            Summary::appendEntry(record, buf_);
-            offsets_.push_back(buf_.size());
-        }
-        return true;
+    if (cards <= 0 || cards >= (qint64(1) << 31) / Summary::kMaxEntry)
+        return appendFrom(0);
+    // Room for every entry at its longest, made once (a sixth of the records'
+    // own size at most): the two halves of the diary are read and summed up at
+    // once, each into its own part, then joined in file order.
+    const qsizetype start = buf_.size();
+    buf_.reserve(start + cards * Summary::kMaxEntry); // exactly: resize alone would round up
+    buf_.resize(start + cards * Summary::kMaxEntry);
+    char *const base = buf_.data();
+    preferLargePages(base + start, cards * Summary::kMaxEntry);
+    struct Half {
+        qsizetype begin = 0, end = 0; // bytes written, from base
+        std::vector<qsizetype> ends;  // of each entry, from base
+        bool read = true;
+    } halves[2];
+    inHalves(cards, [&](qsizetype from, qsizetype to) {
+        Half &h = halves[from == 0 ? 0 : 1];
+        h.begin = h.end = start + from * Summary::kMaxEntry;
+        h.ends.reserve(std::size_t(to - from));
+        h.read = DiaryFile::forEachRecord(diaryPath, from, to, [&h, base](qint64, const char *r) {
+            if (Summary::isListed(r)) {
+                h.end = Summary::writeEntry(r, base + h.end) - base;
+                h.ends.push_back(h.end);
+            }
+            return true;
+        });
     });
+    offsets_.reserve(offsets_.size() + halves[0].ends.size() + halves[1].ends.size());
+    offsets_.insert(offsets_.end(), halves[0].ends.begin(), halves[0].ends.end());
+    qsizetype end = halves[0].end;
+    if (halves[0].read) {
+        const Half &h = halves[1];
+        std::memmove(base + end, base + h.begin, std::size_t(h.end - h.begin));
+        for (const qsizetype e : h.ends)
+            offsets_.push_back(e - h.begin + end);
+        end += h.end - h.begin;
+    }
+    buf_.resize(end);
+    if (!halves[0].read || !halves[1].read)
+        return false;
+    return appendFrom(cards); // cards added since the size was taken
 }
 
 QString SummaryList::foldKey(QStringView typed) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -15,6 +16,11 @@ public:
     bool isEmpty() const { return size() == 0; }
     QByteArrayView bytes(int i) const;
     QString text(int i) const;
+    // Every entry's text, in order.
+    QStringList texts() const;
+    // The same into lines, whose earlier texts are let go by the same two
+    // threads that decode the new ones.
+    void texts(QStringList &lines) const;
     void append(QByteArrayView entry);
 
     // Lists every card with a name, in file order; a missing file is created

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,13 +214,18 @@ bool DiaryFile::write(qint64 k, const TScheda &card) {
 
 bool DiaryFile::forEachRecord(const QString &path,
                               const std::function<bool(qint64, const char *)> &fn) {
+    return forEachRecord(path, 0, std::numeric_limits<qint64>::max(), fn);
+}
+
+bool DiaryFile::forEachRecord(const QString &path, qint64 first, qint64 end,
+                              const std::function<bool(qint64, const char *)> &fn) {
     DiaryFile f;
     if (!f.open(path, Mode::Read))
         return false;
     constexpr qint64 kBlockCards = 512; // about 1 MB a read
     QByteArray block(kBlockCards * Scheda::kSize, Qt::Uninitialized);
-    const qint64 total = f.count();
-    for (qint64 k = 0; k < total;) {
+    const qint64 total = qMin(f.count(), end);
+    for (qint64 k = qMax<qint64>(first, 0); k < total;) {
         const qint64 n = qMin(kBlockCards, total - k);
         if (!preadAll(f.fd_.get(), block.data(), n * Scheda::kSize, k * Scheda::kSize))
             return false;

@@ -50,6 +50,9 @@ public:
     // diary does.
     static bool forEachRecord(const QString &path,
                               const std::function<bool(qint64 k, const char *record)> &fn);
+    // The same for the cards from first up to end (or the last card, if fewer).
+    static bool forEachRecord(const QString &path, qint64 first, qint64 end,
+                              const std::function<bool(qint64 k, const char *record)> &fn);
 
     static QString journalPath(const QString &diaryPath);
 

@@ -1,6 +1,7 @@
 #include "storage/Win1252.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 // 0x80..0x9F differ from Latin-1. The five bytes Windows leaves undefined map to
@@ -34,11 +35,30 @@ QByteArray Win1252::encode(QStringView text) {
 }
 
 QString Win1252::decode(QByteArrayView bytes) {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    // Latin-1 widening is vectorised; only 0x80..0x9F need their own
+    // characters, and most text has none.
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return QString(0, Qt::Uninitialized);
+    QString out = QString::fromLatin1(bytes);
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
+    // Eight bytes a step: a byte is in 0x80..0x9F when its top three bits are 100.
+    constexpr quint64 kOnes = 0x0101010101010101u, kTops = 0xE0E0E0E0E0E0E0E0u;
+    bool high = false;
+    qsizetype i = 0;
+    for (; i + 8 <= n && !high; i += 8) {
+        quint64 w;
+        std::memcpy(&w, b + i, 8);
+        const quint64 x = (w & kTops) ^ (kOnes * 0x80); // zero bytes where top bits are 100
+        high = ((x - kOnes) & ~x & (kOnes * 0x80)) != 0;
+    }
+    for (; i < n && !high; ++i)
+        high = (b[i] & 0xE0u) == 0x80u;
+    if (high) {
+        char16_t *d = reinterpret_cast<char16_t *>(out.data());
+        for (i = 0; i < n; ++i)
+            if ((b[i] & 0xE0u) == 0x80u)
+                d[i] = kHigh[b[i] - 0x80u];
     }
     return out;
 }

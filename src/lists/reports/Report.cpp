@@ -1,6 +1,7 @@
 // Finding objects and laying a template out into pages.
 #include "lists/reports/Report.h"
 
+#include "lists/InHalves.h"
 #include "storage/Formats.h"
 
 #include <QFontInfo>
@@ -9,6 +10,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -38,15 +41,18 @@ public:
         // Cheap test first: no character is wider than the widest.
         if (line.size() * face.maxWidth <= room)
             return line;
-        if (face.pitch > 0 && allOnePitch(face, line)) {
-            // Every character advances by the same measured amount, so the
-            // line is shaped by arithmetic alone.
-            qsizetype n = qMin<qsizetype>(line.size(), qsizetype(room / face.pitch));
-            while (n < line.size() && (n + 1) * face.pitch <= room)
+        if (face.pitch > 0) {
+            // While every character advances by the same measured amount, a
+            // start's width is arithmetic. Characters past the first that does
+            // not fit cannot change the cut, so they are not looked at.
+            qsizetype n = qsizetype(room / face.pitch);
+            while ((n + 1) * face.pitch <= room)
                 ++n;
             while (n > 0 && n * face.pitch > room)
                 --n;
-            return n == line.size() ? line : line.first(n);
+            const qsizetype seen = qMin(line.size(), n + 1);
+            if (allOnePitch(face, QStringView(line).first(seen)))
+                return n >= line.size() ? line : line.first(n);
         }
         return shapedCut(line, *face.fm, room);
     }
@@ -61,6 +67,7 @@ private:
         double maxWidth = 0;
         double pitch = 0;                        // 0: not a fixed-pitch face
         std::array<signed char, 0x10000> same{}; // 1 one pitch, -1 not, 0 unknown
+        int latin = 0; // 1: every plainLatin1 character one pitch, -1 not, 0 unknown
     };
 
     static QString shapedCut(const QString &line, const QFontMetricsF &fm, double room) {
@@ -97,9 +104,48 @@ private:
         return known > 0;
     }
 
-    bool allOnePitch(Face &face, const QString &line) {
-        for (QChar c : line)
-            if (!isOnePitch(face, c))
+    // The Latin-1 characters with a glyph of their own: no control character,
+    // no no-break space, no soft hyphen.
+    static bool plainLatin1(char16_t c) {
+        return c >= 0x20 && c <= 0xFF && (c < 0x7F || c > 0xA0) && c != 0xAD;
+    }
+
+    // Four characters a step: each one plainLatin1.
+    static bool allPlainLatin1(QStringView text) {
+        constexpr quint64 kLanes = 0x0001000100010001u, kTops = kLanes * 0x8000;
+        const char16_t *p = text.utf16();
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        for (; i + 4 <= n; i += 4) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            if (w & (kLanes * 0xFF00)) // above 0xFF
+                return false;
+            // No lane carries into the next: each holds at most 0xFF plus 0x7FE0.
+            const quint64 from20 = (w + kLanes * (0x8000 - 0x20)) & kTops;
+            const quint64 from7F = (w + kLanes * (0x8000 - 0x7F)) & kTops;
+            const quint64 fromA1 = (w + kLanes * (0x8000 - 0xA1)) & kTops;
+            const quint64 shy = w ^ (kLanes * 0xAD); // a lane of zero where 0xAD
+            if (from20 != kTops || (from7F & ~fromA1) || ((shy - kLanes) & ~shy & kTops))
+                return false;
+        }
+        for (; i < n; ++i)
+            if (!plainLatin1(p[i]))
+                return false;
+        return true;
+    }
+
+    bool allOnePitch(Face &face, QStringView text) {
+        if (face.latin == 0) {
+            face.latin = 1;
+            for (char16_t c = 0x20; c <= 0xFF && face.latin > 0; ++c)
+                if (plainLatin1(c) && !isOnePitch(face, QChar(c)))
+                    face.latin = -1;
+        }
+        if (face.latin > 0 && allPlainLatin1(text))
+            return true;
+        for (QChar c : text)
+            if (face.same[c.unicode()] <= 0 && !isOnePitch(face, c))
                 return false;
         return true;
     }
@@ -127,6 +173,19 @@ private:
     QImage ref_;
     std::vector<std::unique_ptr<Face>> faces_;
 };
+
+// Lets the lines go one by one, each block's header asked for a few lines
+// ahead: the blocks lie far apart and long out of the cache.
+void letGo(QStringList &lines) {
+    constexpr qsizetype kAhead = 8;
+    const qsizetype n = lines.size();
+    QString *const l = lines.data();
+    for (qsizetype j = 0; j < n; ++j) {
+        if (j + kAhead < n && !l[j + kAhead].isNull())
+            __builtin_prefetch(l[j + kAhead].data_ptr().d_ptr(), 1);
+        l[j] = QString();
+    }
+}
 
 int visibleLines(const ReportObject &memo) {
     if (memo.lineHeight <= 0)
@@ -178,6 +237,9 @@ private:
     }
 
     bool placeSplit(const ReportBand &band) {
+        for (const ReportObject &o : band.objects)
+            if (isSplitMemo(o) && !cutAll(o))
+                return false;
         for (double from = 0;;) {
             if (progress_ && !progress_(int(from / band.height * kSteps), kSteps))
                 return false;
@@ -232,16 +294,56 @@ private:
         const int end = qBound(first, static_cast<int>(std::floor((to - top + kEps) / lh)), n);
         if (end <= first)
             return;
+        // A memo of a band laid out whole is cut as it is placed.
+        const auto cut = cut_.find(&memo);
         ReportObject part = memo;
-        part.lines = memo.lines.mid(first, end - first);
+        part.lines = (cut != cut_.end() ? cut->second : memo.lines).mid(first, end - first);
         part.rect.setTop(top + first * lh);
         part.rect.setHeight((end - first) * lh);
-        place(part, part.rect.topLeft() + origin);
+        const QPointF at = part.rect.topLeft() + origin;
+        place(std::move(part), at, cut == cut_.end());
     }
 
-    void place(ReportObject o, QPointF at) {
+    // The visible lines of a split memo, [DATE] put in and cut, before they
+    // are laid out: in two halves at once, each with its own measures, a
+    // slice at a time so that the progress can be told and Annulla heard.
+    bool cutAll(const ReportObject &memo) {
+        const qsizetype n = visibleLines(memo);
+        QStringList &out = cut_[&memo];
+        out.resize(n);
+        QString *const d = out.data();
+        constexpr qsizetype kSlice = 16384;
+        for (qsizetype slice = 0; slice < n; slice += kSlice) {
+            if (progress_ && !progress_(0, kSteps))
+                return false;
+            const qsizetype len = qMin(kSlice, n - slice);
+            inHalves(len, [&](qsizetype from, qsizetype to) {
+                TextCutter &cutter = from == 0 && to < len ? halfCutter_ : cutter_;
+                for (qsizetype i = slice + from; i < slice + to; ++i) {
+                    // Each line is a block of its own, long out of the cache:
+                    // its start is asked for a few lines ahead.
+                    if (i + kAhead < slice + to)
+                        prefetch(memo.lines[i + kAhead]);
+                    QString line = memo.lines[i];
+                    if (memo.expressions)
+                        line.replace(QLatin1String("[DATE]"), today_);
+                    d[i] = cutter.cut(line, memo.font, memo.rect.width());
+                }
+            });
+        }
+        return true;
+    }
+
+    static constexpr qsizetype kAhead = 4;
+    static void prefetch(const QString &line) {
+        const auto *p = reinterpret_cast<const char *>(line.constData());
+        for (int k = 0; k < 384; k += 64) // about the characters a line is cut at
+            __builtin_prefetch(p + k);
+    }
+
+    void place(ReportObject o, QPointF at, bool cut = true) {
         o.rect.moveTopLeft(at);
-        if (o.kind == ReportObject::Kind::Memo) {
+        if (o.kind == ReportObject::Kind::Memo && cut) {
             for (QString &line : o.lines) {
                 if (o.expressions)
                     line.replace(QLatin1String("[DATE]"), today_);
@@ -259,6 +361,8 @@ private:
     const QString today_;
     double y_ = 0;
     TextCutter cutter_;
+    TextCutter halfCutter_; // for the half cut on the second thread
+    std::map<const ReportObject *, QStringList> cut_;
 };
 } // namespace
 
@@ -305,7 +409,19 @@ ReportPage &Report::page(int index) {
 }
 
 bool Report::prepare(const ReportProgress &progress) {
-    prepared_.clear();
+    // Pages laid out before hold a line apiece: let them go two halves at once.
+    std::vector<PreparedPage> old;
+    old.swap(prepared_);
+    inHalves(
+        qsizetype(old.size()),
+        [&old](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                for (ReportObject &o : old[std::size_t(i)].items)
+                    letGo(o.lines);
+                old[std::size_t(i)] = PreparedPage{};
+            }
+        },
+        64);
     for (const ReportPage &page : pages_) {
         if (!Layout(page, prepared_, progress).run()) {
             prepared_.clear();
