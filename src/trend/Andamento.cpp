@@ -34,7 +34,6 @@
 #include <QValueAxis>
 
 #include <algorithm>
-#include <future>
 
 namespace {
 constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
@@ -144,9 +143,6 @@ private:
 
 TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &today)
     : QDialog(parent), source_(std::move(source)), today_(today) {
-    // The diary is read on the second core while the charts are built: the
-    // two take about as long, and the window opens in the time of the longer.
-    auto reading = std::async(std::launch::async, Trend::load, source_.diaryPath);
     setObjectName("frmAndamento");
     setWindowTitle(" Andamento del peso e delle calorie");
     // Fixed size with no title-bar buttons, as the other windows of the
@@ -252,7 +248,7 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     connect(tblPunti, &QTableView::activated, this,
             [this](const QModelIndex &i) { openDay(summary_.begin + i.row()); });
 
-    series_ = reading.get();
+    series_ = Trend::load(source_.diaryPath);
     refresh();
     centreOnScreen(this);
     cboPeriodo->setFocus();

@@ -1,5 +1,6 @@
 #include "trend/Trend.h"
 
+#include "lists/InHalves.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "storage/Numbers.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 namespace Trend {
 namespace {
@@ -118,6 +120,15 @@ void Builder::add(qint64 k, const char *record) {
                       kcalOf(record)});
 }
 
+void Builder::append(Builder &&later) {
+    cards_.insert(cards_.end(), later.cards_.begin(), later.cards_.end());
+    later.cards_ = {};
+    count_ += later.count_;
+    skipped_.noDate += later.skipped_.noDate;
+    skipped_.badDate += later.skipped_.badDate;
+    skipped_.noWeight += later.skipped_.noWeight;
+}
+
 Series Builder::finish() {
     Series s;
     s.cards = count_;
@@ -151,14 +162,28 @@ Series Builder::finish() {
 }
 
 Series load(const QString &diaryPath) {
-    Builder b;
-    b.reserve(QFileInfo(diaryPath).size() / Scheda::kSize);
-    const bool ok = DiaryFile::forEachRecord(diaryPath, [&b](qint64 k, const char *record) {
-        b.add(k, record);
-        return true;
-    });
-    Series s = b.finish();
-    s.readOk = ok;
+    const auto read = [&diaryPath](Builder &b, qint64 first, qint64 end) {
+        return DiaryFile::forEachRecord(diaryPath, first, end, [&b](qint64 k, const char *record) {
+            b.add(k, record);
+            return true;
+        });
+    };
+    const qint64 cards = QFileInfo(diaryPath).size() / Scheda::kSize;
+    Builder halves[2];
+    bool ok[2] = {true, true};
+    if (cards <= 0) { // also creates a missing diary, as every opener does
+        ok[0] = read(halves[0], 0, std::numeric_limits<qint64>::max());
+    } else {
+        // The two halves of the diary are read at once and joined in file order.
+        inHalves(cards, [&](qsizetype first, qsizetype end) {
+            const int h = first == 0 ? 0 : 1;
+            halves[h].reserve(end - first);
+            ok[h] = read(halves[h], first, end);
+        });
+    }
+    halves[0].append(std::move(halves[1]));
+    Series s = halves[0].finish();
+    s.readOk = ok[0] && ok[1];
     return s;
 }
 

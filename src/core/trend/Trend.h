@@ -47,6 +47,8 @@ class Builder {
 public:
     void reserve(qint64 cards) { cards_.reserve(std::size_t(std::max<qint64>(cards, 0))); }
     void add(qint64 k, const char *record);
+    // Takes in the cards a builder read from a later part of the diary.
+    void append(Builder &&later);
     // Sorts, keeps the last card of each day and computes the moving average.
     Series finish();
 
