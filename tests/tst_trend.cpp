@@ -66,6 +66,7 @@ private slots:
     void period();
     void summaryText();
     void loadsAFileAndReportsSkippedCards();
+    void longDiaryReadInPartsAsInOne();
 };
 
 void TestTrend::series_data() {
@@ -227,6 +228,35 @@ void TestTrend::loadsAFileAndReportsSkippedCards() {
     QCOMPARE(describe(s), (QStringList{"01/01/2024 w=81,0 t=- a=81,0 k=- #3",
                                        "02/01/2024 w=80,0 t=- a=80,5 k=- #1"}));
     QCOMPARE(skipped(s.skipped), "1 0 0 0");
+}
+
+// A diary long enough to be read in parts: days out of order, the same day
+// in both parts, skipped cards of each kind; the same series as one reading.
+void TestTrend::longDiaryReadInPartsAsInOne() {
+    QStringList rows;
+    for (int k = 0; k < 9001; ++k) {
+        const QString day = QDate(2024, 1, 1).addDays(k * 7919 % 400).toString("dd/MM/yyyy");
+        const QString date = k % 50 == 0   ? QString()
+                             : k % 77 == 0 ? QStringLiteral("31/02/2024")
+                                           : day;
+        rows << QStringLiteral("%1|%2|70|%3")
+                    .arg(date, k % 13 ? QString::number(60 + k % 30) : "0")
+                    .arg(1200 + k % 700);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lungo.dia");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    for (const QString &r : rows)
+        f.write(card(r).toBytes());
+    f.close();
+
+    const Trend::Series parts = Trend::load(path);
+    const Trend::Series one = build(rows);
+    QVERIFY(parts.readOk);
+    QCOMPARE(parts.cards, 9001);
+    QCOMPARE(describe(parts), describe(one));
+    QCOMPARE(skipped(parts.skipped), skipped(one.skipped));
 }
 
 QTEST_GUILESS_MAIN(TestTrend)
