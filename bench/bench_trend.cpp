@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr qint64 kCards = 100000;
@@ -51,25 +52,32 @@ void BM_SeriesLoad(benchmark::State &st) {
     st.SetBytesProcessed(st.iterations() * QFileInfo(path).size());
 }
 
-// From the command to a painted window, and what the open window keeps.
+// From the command to a painted window, and what the open window keeps. The
+// memory probes and closing the window are outside the timing, as in the
+// search window's benchmark.
 void BM_WindowOpen(benchmark::State &st) {
     const QString path = diary();
     TrendSource source{path, "Mario Rossi", false, {}};
     double held = 0, peak = 0;
     std::size_t days = 0;
     for (auto _ : st) {
+        st.PauseTiming();
         const double before = benchStatusMB("VmRSS");
         benchResetPeak();
-        TfrmAndamento w(source);
-        w.show();
+        st.ResumeTiming();
+        auto w = std::make_unique<TfrmAndamento>(source);
+        w->show();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(w.grab());
+        st.PauseTiming();
         // The first opening only: later ones reuse the memory the first freed.
         if (days == 0) {
             held = benchStatusMB("VmRSS") - before;
             peak = benchStatusMB("VmHWM") - before;
         }
-        days = w.series().days.size();
+        days = w->series().days.size();
+        w.reset();
+        QApplication::processEvents();
+        st.ResumeTiming();
     }
     st.counters["held_MB"] = held;
     st.counters["peak_over_MB"] = peak;

@@ -139,6 +139,11 @@ Series Builder::finish() {
                         [](const Card &a, const Card &b) { return a.day < b.day; }))
         std::stable_sort(cards_.begin(), cards_.end(),
                          [](const Card &a, const Card &b) { return a.day < b.day; });
+    // One allocation of the right size: a long diary has a day per card.
+    std::size_t dayCount = 0;
+    for (std::size_t i = 0; i < cards_.size(); ++i)
+        dayCount += i == 0 || cards_[i].day != cards_[i - 1].day;
+    s.days.reserve(dayCount);
     for (const Card &c : cards_) {
         if (s.days.empty() || s.days.back().date.toJulianDay() != c.day)
             s.days.push_back({QDate::fromJulianDay(c.day)});
@@ -193,6 +198,9 @@ void movingAverage(std::vector<Day> &days) {
     std::vector<qint64> w;
     std::vector<double> p{0};
     std::vector<std::size_t> at;
+    w.reserve(days.size());
+    p.reserve(days.size() + 1);
+    at.reserve(days.size());
     for (std::size_t i = 0; i < days.size(); ++i) {
         if (!has(days[i].weight))
             continue;
