@@ -13,10 +13,10 @@ inline void endAfterFirstPaint(QApplication &app) {
         bool eventFilter(QObject *o, QEvent *e) override {
             if (e->type() == QEvent::Paint && o->isWidgetType() &&
                 static_cast<QWidget *>(o)->isWindow()) {
-                QTimer::singleShot(0, [] {
-                    QGuiApplication::sync();
-                    ::_exit(0);
-                });
+                // No sync(): it handles the events queued after the paint,
+                // which are no longer the start-up's. The paint itself has
+                // been flushed to the window system by then.
+                QTimer::singleShot(0, [] { ::_exit(0); });
                 qApp->removeEventFilter(this);
             }
             return false;

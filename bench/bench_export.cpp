@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 namespace {
 constexpr qint64 kCards = 100000;
 
@@ -73,7 +75,8 @@ void BM_WindowOpen(benchmark::State &st) {
     st.counters["held_MB"] = heldMB;
 }
 
-// The export's limit: copying a file of the export's size.
+// The export's limit: copying a file of the export's size. Arg 1: the copy
+// is synced to the disk before it counts as done, as the export is.
 void BM_CopyExportSize(benchmark::State &st) {
     const QString dir = QFileInfo(diary()).dir().path();
     const QString src = dir + "/copia_sorgente.xls", dst = dir + "/copia.xls";
@@ -90,6 +93,8 @@ void BM_CopyExportSize(benchmark::State &st) {
         out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
         for (qint64 n; (n = in.read(block.data(), block.size())) > 0;)
             out.write(block.constData(), n);
+        if (st.range(0))
+            ::fsync(out.handle());
         out.close();
     }
     report(st);
@@ -112,7 +117,7 @@ void BM_Export(benchmark::State &st) {
 BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CopyExportSize)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CopyExportSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv) {

@@ -10,7 +10,9 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     NutrevoApplication app(argc, argv);
     ProgramFolder::settle({QString::fromLatin1(PasswordStore::kFileName)});
-    endAfterFirstPaint(app);
     App::startUp();
+    // Watched after the start-up's own watcher, so the probe is asked first and
+    // ends the run before the windows built after the first paint.
+    endAfterFirstPaint(app);
     return app.exec();
 }
