@@ -65,11 +65,14 @@ private:
 void preferLargePages(char *p, qsizetype bytes) {
 #ifdef MADV_HUGEPAGE
     constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    if (std::uintptr_t(bytes) < 2 * kLarge)
+        return;
     const auto at = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t from = (at + kLarge - 1) & ~(kLarge - 1);
-    const std::uintptr_t to = (at + std::uintptr_t(bytes)) & ~(kLarge - 1);
+    // The whole large pages inside [p, p + bytes), found by offsets from p.
+    char *const from = p + (kLarge - at % kLarge) % kLarge;
+    char *const to = p + bytes - (at + std::uintptr_t(bytes)) % kLarge;
     if (to > from)
-        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+        ::madvise(from, std::size_t(to - from), MADV_HUGEPAGE);
 #else
     Q_UNUSED(p);
     Q_UNUSED(bytes);
