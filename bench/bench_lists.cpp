@@ -149,46 +149,26 @@ void BM_PrepareListReport(benchmark::State &st) {
     }
     st.counters["pages"] = double(r.preparedPages().size());
 }
+
+// Ordinary diaries of three sizes, in the order the run reports them.
+void sizes(benchmark::internal::Benchmark *b) {
+    for (const int cards : {1000, 10000, 100000})
+        b->Args({cards, 0});
+    b->Unit(benchmark::kMillisecond);
+}
+// The same, then the largest with full cards.
+void sizesAndFull(benchmark::internal::Benchmark *b) {
+    sizes(b);
+    b->Args({100000, 1});
+}
 } // namespace
 
-BENCHMARK(BM_RawRead)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawRead)->Args({100000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadEntries)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadEntries)->Args({100000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSearchWindow)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSearchWindow)->Args({100000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TrovaNoMatch)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TrovaNext)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CallBack)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrepareListReport)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrepareListReport)->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead)->Apply(sizesAndFull);
+BENCHMARK(BM_LoadEntries)->Apply(sizesAndFull);
+BENCHMARK(BM_OpenSearchWindow)->Apply(sizesAndFull);
+BENCHMARK(BM_TrovaNoMatch)->Apply(sizes);
+BENCHMARK(BM_TrovaNext)->Apply(sizes);
+BENCHMARK(BM_CallBack)->Apply(sizes);
+BENCHMARK(BM_PrepareListReport)->Apply(sizesAndFull);
 
 int main(int argc, char **argv) { return benchWindowsMain(argc, argv); }
