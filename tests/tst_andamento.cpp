@@ -218,6 +218,19 @@ void TestAndamento::savesPngAndPdf() {
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, Msg::Kind::Error);
     QVERIFY(shown[0].text.startsWith("Impossibile salvare l'immagine"));
+
+    // A link where the picture would go is refused by name; its target stays.
+    const QString outside = dir_.filePath("fuori.txt"), link = dir_.filePath("b.png");
+    QFile target(outside);
+    QVERIFY(target.open(QIODevice::WriteOnly) && target.write("dati") == 4);
+    target.close();
+    QVERIFY(QFile::link(outside, link));
+    QVERIFY(!w.saveImage(link));
+    const auto refused = boxes.take();
+    QCOMPARE(refused.size(), 1);
+    QVERIFY(refused[0].text.contains("b.png"));
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("dati"));
 }
 
 void TestAndamento::printsChartsAndSummaryOnOnePage() {

@@ -3,6 +3,7 @@
 #include "lists/DialogParts.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
+#include "storage/SafeIo.h"
 #include "ui/CentredPanel.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
@@ -27,7 +28,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScatterSeries>
 #include <QTableView>
 #include <QToolTip>
@@ -584,30 +584,29 @@ void TfrmAndamento::paintPage(QPainter &p, const QRect &page) {
 }
 
 bool TfrmAndamento::saveImage(const QString &path) {
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok && path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+    // Through the program's one safe writer: a new file renamed into place, and
+    // a link or FIFO where the picture would go refused with its own message.
+    const SafeIo::Problem why = SafeIo::replace(path, [&](QIODevice &file) {
+        if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            return panGrafici->grab().save(&file, "PNG");
         QPdfWriter pdf(&file);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageOrientation(QPageLayout::Landscape);
         pdf.setTitle(QStringLiteral("Andamento - %1").arg(Formats::trim(source_.diaryName)));
         QPainter p;
-        ok = p.begin(&pdf);
-        if (ok) {
-            paintPage(
-                p, pdf.pageLayout()
-                       .paintRectPixels(pdf.resolution())
-                       .translated(-pdf.pageLayout().paintRectPixels(pdf.resolution()).topLeft()));
-            ok = p.end();
-        }
-    } else if (ok) {
-        ok = panGrafici->grab().save(&file, "PNG");
-    }
-    ok = ok && file.commit();
-    if (!ok)
-        Msg::error(this, QStringLiteral("Impossibile salvare l'immagine nel file %1.")
-                             .arg(QDir::toNativeSeparators(path)));
-    return ok;
+        if (!p.begin(&pdf))
+            return false;
+        const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
+        paintPage(p, page.translated(-page.topLeft()));
+        return p.end();
+    });
+    if (why == SafeIo::Problem::None)
+        return true;
+    Msg::error(this, why == SafeIo::Problem::Link || why == SafeIo::Problem::NotRegular
+                         ? SafeIo::message(why, path)
+                         : QStringLiteral("Impossibile salvare l'immagine nel file %1.")
+                               .arg(QDir::toNativeSeparators(path)));
+    return false;
 }
 
 void TfrmAndamento::btnSalvaImmagineClick() {
