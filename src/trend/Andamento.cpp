@@ -18,7 +18,6 @@
 #include <QDateTimeAxis>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -648,8 +647,3 @@ void TfrmAndamento::btnStampaClick() {
 }
 
 void TfrmAndamento::paintEvent(QPaintEvent *) { paintShade(this, Look::kSteelBlue); }
-
-void TfrmAndamento::keyPressEvent(QKeyEvent *event) {
-    if (!DialogParts::enterPressesFocusedButton(this, event))
-        QDialog::keyPressEvent(event);
-}
