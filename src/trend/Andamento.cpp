@@ -89,7 +89,8 @@ QChartView *makeChartView(QWidget *parent, const char *name, const QString &titl
 }
 } // namespace
 
-// The days of the period as rows, the same values the charts draw.
+// The days of the period that the charts draw (a weight, kilocalories or
+// both) as rows, with the same values.
 class TrendTableModel : public QAbstractTableModel {
 public:
     explicit TrendTableModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -97,12 +98,20 @@ public:
     void show(const std::vector<Trend::Day> *days, int begin, int end) {
         beginResetModel();
         days_ = days;
-        begin_ = begin;
-        end_ = end;
+        rows_.clear();
+        for (int i = begin; i < end; ++i) {
+            const Trend::Day &d = (*days)[std::size_t(i)];
+            if (Trend::has(d.weight) || Trend::has(d.kcal))
+                rows_.push_back(i);
+        }
         endResetModel();
     }
+    // The day of the series a row shows.
+    int dayAt(int row) const {
+        return row >= 0 && std::size_t(row) < rows_.size() ? rows_[std::size_t(row)] : -1;
+    }
     int rowCount(const QModelIndex &parent = {}) const override {
-        return parent.isValid() ? 0 : end_ - begin_;
+        return parent.isValid() ? 0 : int(rows_.size());
     }
     int columnCount(const QModelIndex &parent = {}) const override {
         return parent.isValid() ? 0 : 5;
@@ -112,7 +121,7 @@ public:
             return {};
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignRight | Qt::AlignVCenter);
-        const Trend::Day &d = (*days_)[std::size_t(begin_ + index.row())];
+        const Trend::Day &d = (*days_)[std::size_t(dayAt(index.row()))];
         switch (index.column()) {
         case 0:
             return Formats::date(d.date);
@@ -136,8 +145,7 @@ public:
 
 private:
     const std::vector<Trend::Day> *days_ = nullptr;
-    int begin_ = 0;
-    int end_ = 0;
+    std::vector<int> rows_;
 };
 
 TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &today)
@@ -245,7 +253,7 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     connect(btnStampa, &QPushButton::clicked, this, &TfrmAndamento::btnStampaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
     connect(tblPunti, &QTableView::activated, this,
-            [this](const QModelIndex &i) { openDay(summary_.begin + i.row()); });
+            [this](const QModelIndex &i) { openDay(model_->dayAt(i.row())); });
 
     series_ = Trend::load(source_.diaryPath);
     refresh();
