@@ -440,11 +440,27 @@ bool TfrmDiario::withDiary(const std::function<bool(DiaryFile &)> &step) {
         recovered = file.recovered();
     } // closed before any message
     reportRecovered(recovered);
-    if (!ok && why != SafeIo::Problem::None && why != SafeIo::Problem::Io)
-        Msg::error(this, SafeIo::message(why, diaryPath()));
-    else if (!ok)
-        accessError();
+    if (!ok)
+        fileError(why);
     return ok;
+}
+
+void TfrmDiario::fileError(SafeIo::Problem why) {
+    switch (why) {
+    case SafeIo::Problem::Link:
+    case SafeIo::Problem::NotRegular:
+    case SafeIo::Problem::TooLarge:
+    case SafeIo::Problem::Locked:
+        Msg::error(this, SafeIo::message(why, diaryPath()));
+        return;
+    case SafeIo::Problem::None:
+    case SafeIo::Problem::Io:
+    // A diary that is gone and cannot be made again (a folder that takes no
+    // file) is a folder the user cannot write, as Save says.
+    case SafeIo::Problem::Missing:
+        break;
+    }
+    accessError();
 }
 
 void TfrmDiario::backUp() {
@@ -512,7 +528,7 @@ void TfrmDiario::cmdAvantiClick() {
     if (withDiary([&](DiaryFile &f) {
             const qint64 n = f.count();
             if ((empty = n == 0)) {
-                lblPosizione->clear();
+                setPosition(0, 0);
                 return true;
             }
             if (pos.isEmpty())
@@ -601,11 +617,11 @@ bool TfrmDiario::save() {
         }
     }
     if (r.outcome == DiaryFile::Outcome::Locked) {
-        Msg::error(this, SafeIo::message(SafeIo::Problem::Locked, diaryPath()));
+        fileError(SafeIo::Problem::Locked);
         return false;
     }
     if (r.outcome != DiaryFile::Outcome::Saved) {
-        accessError();
+        fileError(r.problem);
         return false;
     }
     loaded_ = card.toBytes();
@@ -644,10 +660,10 @@ void TfrmDiario::cmdEliminaClick() {
                                              "La scheda non è stata eliminata."));
         return;
     case DiaryFile::Outcome::Locked:
-        Msg::error(this, SafeIo::message(SafeIo::Problem::Locked, diaryPath()));
+        fileError(SafeIo::Problem::Locked);
         return;
     case DiaryFile::Outcome::Failed:
-        accessError();
+        fileError(r.problem);
         return;
     }
     // The card that took its place, else the one before, else a new card.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/SafeIo.h"
 #include "storage/Scheda.h"
 #include "ui/DiaryWorkspace.h"
 
@@ -107,6 +108,9 @@ private:
     // Whole cards in the diary, from its size, without opening it.
     qint64 storedCount() const;
     void accessError();
+    // The refusal that names the diary (a folder or a link in its place, a
+    // lock held elsewhere), else the fixed access error.
+    void fileError(SafeIo::Problem why);
     void noCards();
     void loadSubject();
     void storeSubject();
