@@ -101,19 +101,17 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     lblFileIni->setObjectName("lblFileIni");
     lblFileIni->hide();
 
-    // Parking place for the focus: it must stay "visible" to take the focus, so
-    // it is zero-sized instead of hidden.
+    // Hidden and never focused: the commands settle the field being edited in
+    // place (FieldRules::settle), so the focus stays with the user and no
+    // screen reader meets an invisible button.
     btnFocus = new QPushButton(pan);
     btnFocus->setObjectName("btnFocus");
-    btnFocus->setGeometry(0, 0, 0, 0);
-    btnFocus->setFlat(true);
-    // Not a stop of the tab order: the program parks the focus here itself.
     btnFocus->setFocusPolicy(Qt::NoFocus);
-    btnFocus->setAccessibleName("Area di parcheggio");
+    btnFocus->hide();
     Safe::connect(btnFocus, &QPushButton::clicked, this, &TfrmDiario::btnFocusClick);
 
     // Owned by the window; applies the field and hint rules to what was built above.
-    new FieldRules(this, panInfo);
+    rules_ = new FieldRules(this, panInfo);
 
     for (QWidget *w = pan->parentWidget(); w && !scroll_; w = w->parentWidget())
         scroll_ = qobject_cast<QScrollArea *>(w);
@@ -566,8 +564,8 @@ void TfrmDiario::cmdIndietroClick() {
 void TfrmDiario::cmdSalvaClick() { save(); }
 
 bool TfrmDiario::save() {
-    // Leaving the field being edited runs its leave handling first.
-    btnFocus->setFocus();
+    // The field being edited gets its leave handling first.
+    rules_->settle(focusWidget());
     // Every saved card carries the values computed from its own fields.
     btnCalcolaDiffClick();
     btnCalcolaTotKcal_G1Click();
@@ -678,7 +676,7 @@ void TfrmDiario::cmdEliminaClick() {
 void TfrmDiario::cmdEsciClick() { close(); }
 
 void TfrmDiario::btnCalcolaDiffClick() {
-    btnFocus->setFocus();
+    rules_->settle(focusWidget());
     for (int f : {Peso, Obiettivo})
         if (Formats::trim(fields_[f]->text()).isEmpty())
             fields_[f]->setText("0");
@@ -687,7 +685,7 @@ void TfrmDiario::btnCalcolaDiffClick() {
 }
 
 void TfrmDiario::btnCalcolaTotKcal_G1Click() {
-    btnFocus->setFocus();
+    rules_->settle(focusWidget());
     std::array<QString, 5> kcal;
     for (int m = 0; m < 5; ++m) {
         QLineEdit *f = fields_[ColKcal + m];

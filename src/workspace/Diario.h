@@ -11,6 +11,7 @@
 
 class DiaryFile;
 enum class CommandPlace;
+class FieldRules;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -128,6 +129,7 @@ private:
     QLabel *lblPosizione;
     QLabel *panInfo;
     QPushButton *btnFocus;
+    FieldRules *rules_ = nullptr;
     QWidget *bar_ = nullptr;
     QWidget *shpInfo_ = nullptr;
     QScrollArea *scroll_ = nullptr;
