@@ -111,6 +111,7 @@ void TestApriArchivio::emptyFolder() {
 }
 
 void TestApriArchivio::onlyDiaryOpensWithEnter() {
+    ScriptedMessages msgs;
     QVERIFY(Fixtures::writeDiary(dir_.filePath("Mario.dia"), 0));
     click(w_->frmAvvio, "imgApri");
     auto *lst = w_->frmApriArchivio->findChild<QListWidget *>("lstFiles");
