@@ -35,7 +35,7 @@
 #include <algorithm>
 
 namespace {
-constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
+constexpr qint64 kDayMs = qint64(24) * 60 * 60 * 1000;
 // Above this many weighings in the period the lines keep the lowest and the
 // highest of each stretch of time: the chart has no more pixels than that.
 constexpr std::size_t kMaxLinePoints = 2000;
@@ -482,7 +482,7 @@ void TfrmAndamento::fillKcal() {
         barWidth = span / kBarBuckets * 0.8;
     }
     QList<QPointF> outline;
-    outline.reserve(qsizetype(bars.size() * 4));
+    outline.reserve(qsizetype(bars.size()) * 4);
     double high = 0;
     for (const auto &[x, kcal] : bars) {
         outline << QPointF(x - barWidth / 2, 0) << QPointF(x - barWidth / 2, kcal)

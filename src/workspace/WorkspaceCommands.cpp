@@ -60,7 +60,7 @@ constexpr int kToolBarHeight = 56;
 std::span<const WorkspaceCommand> workspaceCommands() { return kCommands; }
 
 QString commandHint(const WorkspaceCommand &c) {
-    const QString hint = QString::fromUtf8(c.hint);
+    QString hint = QString::fromUtf8(c.hint);
     if (!c.shortcut)
         return hint;
     // In the user's words: "PgGiù", "Canc" with the Italian translations.
