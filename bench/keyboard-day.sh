@@ -136,18 +136,32 @@ day() {
   for s in "${!steps[@]}"; do
     IFS='|' read -r -a parts <<<"${steps[$s]}"
     reached=$keys
+    step_keys[s]=
     if ! way "${parts[$((choice[s] + 1))]}"; then
       failed=$s
       [ -n "${KEEP:-}" ] && command -v import >/dev/null && import -window root "$run/failed.png"
       break
     fi
+    step_keys[s]=$((keys - reached))
   done
   kill "$ppid_" 2>/dev/null
   wait "$ppid_" 2>/dev/null
   ppid_=
 }
 
+# The ways taken and the keys of each step done.
+report() {
+  local s
+  for s in "${!steps[@]}"; do
+    [ -n "${step_keys[s]:-}" ] || break
+    IFS='|' read -r -a parts <<<"${steps[$s]}"
+    printf '  %-14s %3d keys (way %d of %d)\n' "${parts[0]}" "${step_keys[s]}" \
+      $((choice[s] + 1)) $((${#parts[@]} - 1))
+  done
+}
+
 choice=()
+step_keys=()
 for s in "${!steps[@]}"; do choice[s]=0; done
 runs=0
 while :; do
@@ -156,15 +170,13 @@ while :; do
   [ "$failed" -lt 0 ] && break
   IFS='|' read -r -a parts <<<"${steps[$failed]}"
   if [ $((choice[failed] + 2)) -ge "${#parts[@]}" ]; then
+    report
     echo "The day cannot be done by the keyboard: no way through step \"${parts[0]}\"."
-    echo "Keys up to that step: $reached"
+    echo "Keys up to that step: $reached (found in $runs runs)"
     exit 1
   fi
   choice[failed]=$((choice[failed] + 1))
 done
 
-for s in "${!steps[@]}"; do
-  IFS='|' read -r -a parts <<<"${steps[$s]}"
-  echo "  ${parts[0]}: way $((choice[s] + 1)) of $((${#parts[@]} - 1))"
-done
+report
 echo "Keys for the day: $keys (found in $runs runs)"
