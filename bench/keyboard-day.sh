@@ -33,16 +33,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own.
-for n in $(seq 50 99); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-  xpid=$!
-  sleep 1
-  if kill -0 "$xpid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+# A display of our own (again, if it went away during a run).
+start_x() {
+  local n
   xpid=
-done
-[ -n "$xpid" ] || { echo "no free X display"; exit 2; }
+  for n in $(seq 50 99); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    xpid=$!
+    sleep 1
+    if kill -0 "$xpid" 2>/dev/null; then export DISPLAY=":$n"; return 0; fi
+    xpid=
+  done
+  echo "no free X display"
+  exit 2
+}
+start_x
 
 # The day: one line a step, "name|way|way...". A way is tokens separated by
 # blanks: k=KEY (one key, xdotool's name), t=TEXT (typed), w=TITLE (wait for a
@@ -132,6 +138,7 @@ day() {
   ppid_=$!
   keys=0
   failed=-1
+  broken=0
   local s parts
   for s in "${!steps[@]}"; do
     IFS='|' read -r -a parts <<<"${steps[$s]}"
@@ -139,6 +146,8 @@ day() {
     step_keys[s]=
     if ! way "${parts[$((choice[s] + 1))]}"; then
       failed=$s
+      # A program or display that went away says nothing of the way.
+      kill -0 "$ppid_" 2>/dev/null && kill -0 "$xpid" 2>/dev/null || broken=1
       [ -n "${KEEP:-}" ] && command -v import >/dev/null && import -window root "$run/failed.png"
       break
     fi
@@ -151,7 +160,7 @@ day() {
 
 # The ways taken and the keys of each step done.
 report() {
-  local s
+  local s parts
   for s in "${!steps[@]}"; do
     [ -n "${step_keys[s]:-}" ] || break
     IFS='|' read -r -a parts <<<"${steps[$s]}"
@@ -164,10 +173,17 @@ choice=()
 step_keys=()
 for s in "${!steps[@]}"; do choice[s]=0; done
 runs=0
+lost=0
 while :; do
   runs=$((runs + 1))
   day "$runs"
   [ "$failed" -lt 0 ] && break
+  if [ "$broken" = 1 ]; then
+    lost=$((lost + 1))
+    [ "$lost" -le 3 ] || { echo "the program or the display keeps ending:"; tail -n 5 "$run/log"; exit 2; }
+    kill -0 "$xpid" 2>/dev/null || start_x
+    continue
+  fi
   IFS='|' read -r -a parts <<<"${steps[$failed]}"
   if [ $((choice[failed] + 2)) -ge "${#parts[@]}" ]; then
     report
