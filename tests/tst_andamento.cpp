@@ -141,7 +141,8 @@ void TestAndamento::doubleClickOnAPointShowsItsCard() {
 }
 
 void TestAndamento::tableShowsThePointsAndOpensACard() {
-    TfrmAndamento w(source(kFixture), nullptr, kToday);
+    // Card 10: a day with neither a weight nor kilocalories, drawn in no chart.
+    TfrmAndamento w(source(kFixture + QStringList{"25/03/2024|0|75|"}), nullptr, kToday);
     w.setPeriod(Trend::Period::Days30);
     w.show();
     w.activateWindow();
@@ -162,14 +163,15 @@ void TestAndamento::tableShowsThePointsAndOpensACard() {
     };
     QCOMPARE(row(2), "15/03/2024;79,0;74,0;79,8;1500");
     QCOMPARE(row(3), "20/03/2024;;;;1700"); // a day with kcal and no weight
+    QCOMPARE(row(4), "30/03/2024;78,5;74,0;78,5;1400");
     // The keyboard reaches the table and Enter opens the card of the row.
     auto *close = w.findChild<QPushButton *>("btnChiudi");
     close->setFocus();
     QTest::keyClick(close, Qt::Key_Tab);
     QVERIFY(table->hasFocus());
-    table->setCurrentIndex(table->model()->index(0, 0));
+    table->setCurrentIndex(table->model()->index(4, 0));
     QTest::keyClick(table, Qt::Key_Return);
-    QCOMPARE(shown_, 2);
+    QCOMPARE(shown_, 9);
 }
 
 void TestAndamento::nothingToDraw_data() {

@@ -27,6 +27,7 @@ private slots:
     void cleanupTestCase();
     void listIsSortedAndCounted();
     void emptyFolder();
+    void onlyDiaryOpensWithEnter();
     void openWithoutSelection();
     void openSelectedDiary_data();
     void openSelectedDiary();
@@ -109,10 +110,29 @@ void TestApriArchivio::emptyFolder() {
     QVERIFY(w_->frmApriArchivio->isVisible());
 }
 
+void TestApriArchivio::onlyDiaryOpensWithEnter() {
+    ScriptedMessages msgs;
+    QVERIFY(Fixtures::writeDiary(dir_.filePath("Mario.dia"), 0));
+    click(w_->frmAvvio, "imgApri");
+    auto *lst = w_->frmApriArchivio->findChild<QListWidget *>("lstFiles");
+    QCOMPARE(w_->frmApriArchivio->focusWidget(), lst);
+    // What the list highlights is what it has selected.
+    QVERIFY(lst->currentItem() && lst->currentItem()->isSelected());
+    QTest::keyClick(lst, Qt::Key_Return);
+    QVERIFY(w_->frmDiario->isVisible());
+    QCOMPARE(w_->frmDiario->diaryName(), QString("Mario"));
+    click(w_->frmDiario, "cmdEsci");
+}
+
 void TestApriArchivio::openWithoutSelection() {
     ScriptedMessages msgs;
     QVERIFY(Fixtures::writeDiary(dir_.filePath("Mario.dia"), 0));
     click(w_->frmAvvio, "imgApri");
+    // Ctrl and a click take the selection away.
+    auto *lst = w_->frmApriArchivio->findChild<QListWidget *>("lstFiles");
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      lst->visualItemRect(lst->item(0)).center());
+    QVERIFY(lst->selectedItems().isEmpty());
     click(w_->frmApriArchivio, "btnApri");
     QCOMPARE(msgs.take(),
              (QList<ScriptedMessages::Box>{
@@ -194,8 +214,6 @@ void TestApriArchivio::restoreCopy() {
     QCOMPARE(Backups::daily(folder, "Rossi", QDate(2024, 5, 1)), QString());
     QVERIFY(Fixtures::writeDiary(folder + "Rossi.dia", 5));
     click(w_->frmAvvio, "imgApri");
-    click(w_->frmApriArchivio, "btnRipristina");
-    QCOMPARE(msgs.take().size(), 1); // nothing selected yet
     auto *lst = w_->frmApriArchivio->findChild<QListWidget *>("lstFiles");
     QTest::mouseClick(lst->viewport(), Qt::LeftButton, {},
                       lst->visualItemRect(lst->item(0)).center());

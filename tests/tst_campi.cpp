@@ -79,7 +79,7 @@ void TestCampi::keyFilter_data() {
     QTest::addColumn<QString>("cleared"); // the result emptied, or none
 
     // Number fields: digits, and in the two weights one "," with two decimals at
-    // most; every key empties the result, a refused one too.
+    // most; a change of the text empties the result, a refused key does not.
     QTest::newRow("decimal weight") << "txtPeso"
                                     << ""
                                     << "72,5"
@@ -110,11 +110,11 @@ void TestCampi::keyFilter_data() {
                                              << "{HOME}{RIGHT}{RIGHT},"
                                              << "82,5"
                                              << "txtDifferenza";
-    QTest::newRow("cancelled key still clears") << "txtObiettivo"
-                                                << "70"
-                                                << "."
-                                                << "70"
-                                                << "txtDifferenza";
+    QTest::newRow("cancelled key clears nothing") << "txtObiettivo"
+                                                  << "70"
+                                                  << "."
+                                                  << "70"
+                                                  << "none";
     QTest::newRow("letters blanks signs") << "txtObiettivo"
                                           << ""
                                           << "1a b.-+E2"
@@ -148,11 +148,11 @@ void TestCampi::keyFilter_data() {
                                   << "{KP7}"
                                   << "7"
                                   << "txtTotKcal_G1";
-    QTest::newRow("enter clears too") << "txtColKcal_G1"
-                                      << "350"
-                                      << "{ENTER}"
-                                      << "350"
-                                      << "txtTotKcal_G1";
+    QTest::newRow("enter clears nothing") << "txtColKcal_G1"
+                                          << "350"
+                                          << "{ENTER}"
+                                          << "350"
+                                          << "none";
     QTest::newRow("height clears nothing") << "txtStatura"
                                            << ""
                                            << "17x5"
@@ -200,17 +200,17 @@ void TestCampi::keyFilter_data() {
                                                 << "8"
                                                 << "{PASTE:2.5}"
                                                 << "8"
-                                                << "txtDifferenza";
+                                                << "none";
     QTest::newRow("paste with a blank refused") << "txtObiettivo"
                                                 << ""
                                                 << "{PASTE:70 }"
                                                 << ""
-                                                << "txtDifferenza";
+                                                << "none";
     QTest::newRow("paste too long refused") << "txtPeso"
                                             << ""
                                             << "{PASTE:102,55}"
                                             << ""
-                                            << "txtDifferenza";
+                                            << "none";
     QTest::newRow("paste over selection checked whole") << "txtPeso"
                                                         << "82,5"
                                                         << "{CTRL+A}{PASTE:9,75}"
@@ -220,7 +220,7 @@ void TestCampi::keyFilter_data() {
                                                             << "1"
                                                             << "{PASTE:2,5}"
                                                             << "1"
-                                                            << "txtTotKcal_G1";
+                                                            << "none";
 
     // Sex: one letter or digit, upper case.
     QTest::newRow("sex lower case") << "txtSesso"
@@ -271,6 +271,8 @@ void TestCampi::keyFilter() {
     QFETCH(QString, cleared);
     QLineEdit *e = edit(field);
     e->setText(start);
+    d_->field(Scheda::Differenza)->setText("8");
+    d_->field(Scheda::TotKcal)->setText("2000");
     e->setFocus();
     e->end(false);
     Keys::type(e, keys);

@@ -273,6 +273,9 @@ void TestCreaArchivio::deleteRefusals() {
     click(w_->frmApriArchivio, "btnAnnulla");
     QVERIFY(Fixtures::writeDiary(prog("Mario.dia"), 1));
     openList();
+    // The listed diary comes selected; Ctrl and a click take the selection away.
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list()->visualItemRect(list()->item(0)).center());
     click(w_->frmApriArchivio, "btnElimina");
     QCOMPARE(msgs.take(), (Boxes{{Msg::Kind::Warning, kSelect}}));
     QVERIFY(QFile::exists(prog("Mario.dia")));
@@ -303,7 +306,8 @@ void TestCreaArchivio::deleteKeepsSubjectFile() {
     QCOMPARE(files(prog()), (QStringList{"Anna.dia", "Mario.ini"}));
     QCOMPARE(listed(), QStringList{"Anna.dia"});
     QCOMPARE(count(), QString("Sono stati creati 1 diari."));
-    QVERIFY(!list()->currentItem() || !list()->currentItem()->isSelected());
+    // Listed again: the remaining diary is the selected one, as when the list opens.
+    QVERIFY(list()->currentItem()->isSelected());
     QCOMPARE(w_->frmApriArchivio->findChild<QLabel *>("lblMemory")->text(), QString("avvio"));
     QCOMPARE(w_->frmApriArchivio->findChild<QLabel *>("lblFile")->text(), QString());
 

@@ -4,9 +4,13 @@
 
 #include "app/AppWindows.h"
 #include "storage/ProgramFolder.h"
+#include "storage/SafeIo.h"
 #include "workspace/Diario.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -39,6 +43,11 @@ private slots:
     void saveRequiresNameAndDate();
     void saveWritesEveryField();
     void accessFailureKeepsPosition();
+    void refusalsByKey_data();
+    void refusalsByKey();
+    void emptiedDiaryShowsNoPosition();
+    void textFromAssistiveTechnologyFits_data();
+    void textFromAssistiveTechnologyFits();
     void deletedDiaryIsCreatedAgain();
     void newCardKeepsSubjectFields();
     void weightTypedOnNewCardReplacesZero();
@@ -236,6 +245,120 @@ void TestDiario::accessFailureKeepsPosition() {
         QCOMPARE(d_->position(), QString("3"));
         QCOMPARE(edit("txtPaziente")->text(), QString("Card 3"));
     }
+}
+
+void TestDiario::refusalsByKey_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("named"); // the refusal names the file, else the access error
+    const struct {
+        const char *place;
+        const char *command;
+        QKeyCombination key;
+        bool named;
+    } rows[] = {
+        // A folder where the diary was: every command names the file.
+        {"folder", "save", Qt::CTRL | Qt::Key_S, true},
+        {"folder", "first", Qt::CTRL | Qt::Key_Home, true},
+        {"folder", "next", QKeyCombination(Qt::Key_PageDown), true},
+        // The diary and its folder gone, nothing can be created: the access
+        // error, as Save gives it.
+        {"gone", "first", Qt::CTRL | Qt::Key_Home, false},
+        {"gone", "last", Qt::CTRL | Qt::Key_End, false},
+        {"gone", "previous", QKeyCombination(Qt::Key_PageUp), false},
+        {"gone", "save", Qt::CTRL | Qt::Key_S, false},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s, %s", r.place, r.command)
+            << QString(r.place) << r.key.toCombined() << r.named;
+}
+
+void TestDiario::refusalsByKey() {
+    QFETCH(QString, place);
+    QFETCH(int, key);
+    QFETCH(bool, named);
+    QDir(dir_.filePath("sub")).removeRecursively();
+    QVERIFY(QDir(dir_.path()).mkdir("sub"));
+    open("sub/Prova.dia", 2);
+    d_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d_));
+    const auto k = QKeyCombination::fromCombined(key);
+    if (k.key() == Qt::Key_S) // a save needs the name
+        edit("txtPaziente")->setText("Mario Rossi");
+    QVERIFY(QFile::remove(path_));
+    if (place == "folder")
+        QVERIFY(QDir(dir_.path()).mkdir("sub/Prova.dia"));
+    else
+        QVERIFY(QDir(dir_.filePath("sub")).removeRecursively());
+    ScriptedMessages msgs;
+    QTest::keyClick(edit("txtNote"), k.key(), k.keyboardModifiers());
+    const QString text = named ? SafeIo::message(SafeIo::Problem::NotRegular, path_) : kAccess;
+    QCOMPARE(msgs.take(), (Boxes{{Msg::Kind::Error, text}}));
+    QCOMPARE(d_->position(), QString());
+}
+
+void TestDiario::emptiedDiaryShowsNoPosition() {
+    ScriptedMessages msgs;
+    open("svuotato.dia", 1);
+    d_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d_));
+    auto *label = d_->findChild<QLabel *>("lblPosizione");
+    QTest::keyClick(edit("txtPeso"), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(label->accessibleName(), QString("Scheda 1 di 1"));
+    // Emptied by another program; "next" finds no card.
+    Fixtures::writeFile(path_, {});
+    QTest::keyClick(edit("txtPeso"), Qt::Key_PageDown);
+    QCOMPARE(msgs.take(), (Boxes{{Msg::Kind::Information, kNoCards}}));
+    QCOMPARE(label->text(), QString());
+    QCOMPARE(label->accessibleName(), QString("Nuova scheda"));
+}
+
+void TestDiario::textFromAssistiveTechnologyFits_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("shown");
+    // Qt checks a value set whole with the field's validator: refused whole,
+    // as a paste is.
+    QTest::newRow("height, value set") << "txtStatura"
+                                       << "value"
+                                       << "";
+    QTest::newRow("height, text inserted") << "txtStatura"
+                                           << "insert"
+                                           << "123";
+    QTest::newRow("weight, text replaced") << "txtPeso"
+                                           << "replace"
+                                           << "12345";
+    QTest::newRow("kilocalories, text inserted") << "txtPraKcal_G1"
+                                                 << "insert"
+                                                 << "12345678";
+}
+
+void TestDiario::textFromAssistiveTechnologyFits() {
+    QFETCH(QString, field);
+    QFETCH(QString, how);
+    QFETCH(QString, shown);
+    ScriptedMessages msgs;
+    open("accessibile.dia", 0);
+    QLineEdit *e = edit(field.toLatin1());
+    e->setText("");
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(e);
+    QVERIFY(a && a->editableTextInterface());
+    const QString typed = "123456789012";
+    if (how == "value")
+        a->setText(QAccessible::Value, typed);
+    else if (how == "insert")
+        a->editableTextInterface()->insertText(0, typed);
+    else
+        a->editableTextInterface()->replaceText(0, 0, typed);
+    QCOMPARE(e->text(), shown);
+    // What a save stores is what the field shows.
+    edit("txtPaziente")->setText("Mario Rossi");
+    click("cmdSalva");
+    QCOMPARE(msgs.take(), (Boxes{{Msg::Kind::Information, kInserted}}));
+    int f = 0;
+    while (d_->field(f) != e)
+        ++f;
+    QCOMPARE(Scheda::readField(Fixtures::readAll(path_).constData(), f), shown);
 }
 
 void TestDiario::deletedDiaryIsCreatedAgain() {

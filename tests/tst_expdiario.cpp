@@ -62,6 +62,7 @@ private slots:
     void annullaStopsTheExport_data();
     void annullaStopsTheExport();
     void hints();
+    void keyboardReachesTheExport();
 
 private:
     std::unique_ptr<TfrmExpDiario> open(int cards);
@@ -361,6 +362,23 @@ void TestExpDiario::hints() {
         hover(widget);
         QCOMPARE(panInfo->text(), text);
     }
+}
+
+void TestExpDiario::keyboardReachesTheExport() {
+    ScriptedMessages msgs;
+    msgs.answer(Msg::Answer::Yes);
+    msgs.answer(Msg::Answer::No);
+    auto w = open(2);
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    view(w.get())->setFocus();
+    QTest::keyClick(view(w.get()), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("cmdEsporta"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(msgs.take(),
+             (Boxes{{Kind::Confirmation, kAskExport}, {Kind::Confirmation, kAskOpen}}));
+    QVERIFY(Fixtures::readAll(xls()).contains(">Card 2</td>"));
 }
 
 NUTREVO_TEST_MAIN(TestExpDiario)

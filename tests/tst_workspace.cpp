@@ -177,8 +177,8 @@ void TestWorkspace::calcolaDiff() {
     QCOMPARE(edit("txtPeso")->text(), pesoAfter);
     QCOMPARE(edit("txtObiettivo")->text(), obiettivoAfter);
     QCOMPARE(edit("txtDifferenza")->text(), differenza);
-    // The field being edited was left.
-    QCOMPARE(QApplication::focusWidget()->objectName(), QString("btnFocus"));
+    // The picture was clicked with the mouse: the field being edited keeps the focus.
+    QCOMPARE(QApplication::focusWidget(), edit("txtObiettivo"));
     QVERIFY(msgs.none());
 }
 

@@ -6,3 +6,5 @@ nutrevo_gui_test(tst_campi)
 nutrevo_gui_test(tst_workspace)
 nutrevo_gui_test(tst_calendario)
 nutrevo_gui_test(tst_imc)
+# The program by the keyboard alone: command and meal keys, focus, Enter on buttons.
+nutrevo_gui_test(tst_keyboard)

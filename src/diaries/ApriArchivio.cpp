@@ -96,6 +96,10 @@ void TfrmApriArchivio::listDiaries() {
         item->setFont(itemFont);
         item->setForeground(Qt::black);
     }
+    // The list shows its first entry highlighted as soon as it has the focus:
+    // that entry is the selected one, so Enter opens it.
+    if (lstFiles->count() > 0)
+        lstFiles->setCurrentRow(0);
     lblCreati->setText(QStringLiteral("Sono stati creati %1 diari.").arg(lstFiles->count()));
 }
 

@@ -76,6 +76,9 @@ TfrmExpDiario::TfrmExpDiario(const QString &diaryPath, QWidget *parent)
     grdRecords->setAlternatingRowColors(true);
     grdRecords->setFont(Look::font("Tahoma", 10));
     grdRecords->setAccessibleName("Schede del diario");
+    // Tab leaves the grid for the commands (the arrows move between cells), so
+    // the export can be reached from the keyboard.
+    grdRecords->setTabKeyNavigation(false);
     grdRecords->verticalHeader()->hide(); // the "N." column numbers the rows
     grdRecords->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdRecords->verticalHeader()->setDefaultSectionSize(21);

@@ -29,6 +29,7 @@ TfrmGuida::TfrmGuida(QWidget *owner)
     QWidget *pan = panel();
 
     btnChiudi = dialogButton(pan, "btnChiudi", "Chiudi", {530, 508, 120, 40}, 11);
+    btnChiudi->setDefault(true); // Enter while reading closes the help
     Safe::connect(btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
 
     styledBox(pan, "shpSfondo", {0, 0, 650, 84},

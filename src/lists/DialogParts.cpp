@@ -3,7 +3,6 @@
 #include "ui/Look.h"
 #include "ui/Shapes.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -41,12 +40,4 @@ QWidget *DialogParts::banner(QWidget *parent, const char *name, const QString &t
 QPushButton *DialogParts::button(QWidget *parent, const char *name, const QString &text,
                                  const QRect &place) {
     return dialogButton(parent, name, text, place);
-}
-
-bool DialogParts::enterPressesFocusedButton(QWidget *window, QKeyEvent *event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
-    if (auto *b = qobject_cast<QPushButton *>(window->focusWidget()))
-        b->click();
-    return true;
 }

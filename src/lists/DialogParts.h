@@ -3,7 +3,6 @@
 #include <QRect>
 #include <QString>
 
-class QKeyEvent;
 class QPushButton;
 class QWidget;
 
@@ -14,10 +13,7 @@ QWidget *gradientBox(QWidget *parent, const char *name, const QRect &place,
                      const QString &outline = {});
 // The title banner at the top of a window.
 QWidget *banner(QWidget *parent, const char *name, const QString &title, const QRect &place);
-// A Verdana button with a hand cursor. It is never the dialog's default, so
-// Enter outside a button presses nothing.
+// A Verdana button with a hand cursor. It is never the dialog's default on
+// its own; Enter on it presses it, as everywhere in the program.
 QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &place);
-// Enter on a focused button presses it, as space does; elsewhere Enter does
-// nothing. True when the key was Enter.
-bool enterPressesFocusedButton(QWidget *window, QKeyEvent *event);
 } // namespace DialogParts

@@ -57,11 +57,6 @@ QPushButton *RecordListWindow::makeButton(const char *name, const QString &text,
     return DialogParts::button(panContainer, name, text, place);
 }
 
-void RecordListWindow::keyPressEvent(QKeyEvent *event) {
-    if (!DialogParts::enterPressesFocusedButton(this, event))
-        QDialog::keyPressEvent(event);
-}
-
 bool RecordListWindow::eventFilter(QObject *watched, QEvent *event) {
     // A double click anywhere in the list calls back the selected entry: the
     // one under the pointer, if any.

@@ -39,7 +39,6 @@ protected:
     QPushButton *makeButton(const char *name, const QString &text, const QRect &place);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
     DiaryWorkspace *workspace_;
     QWidget *panContainer;

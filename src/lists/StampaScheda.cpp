@@ -9,7 +9,6 @@
 #include "ui/Shapes.h"
 #include "workspace/WorkspaceFields.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,14 +58,10 @@ TfrmStampaScheda::TfrmStampaScheda(DiaryWorkspace *workspace)
         "oppure Annulla per annullare l'operazione.</p>"));
 
     setTabOrder(btnStampa, btnAnnulla);
+    btnStampa->setDefault(true);
     btnStampa->setFocus();
     Safe::connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaScheda::btnStampaClick);
     Safe::connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaScheda::btnAnnullaClick);
-}
-
-void TfrmStampaScheda::keyPressEvent(QKeyEvent *event) {
-    if (!DialogParts::enterPressesFocusedButton(this, event))
-        QDialog::keyPressEvent(event);
 }
 
 void TfrmStampaScheda::btnStampaClick() {

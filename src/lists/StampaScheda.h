@@ -18,9 +18,6 @@ public:
     void btnStampaClick();
     void btnAnnullaClick();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     DiaryWorkspace *workspace_;
     Report repScheda_;

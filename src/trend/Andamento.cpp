@@ -18,7 +18,6 @@
 #include <QDateTimeAxis>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -36,7 +35,7 @@
 #include <algorithm>
 
 namespace {
-constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
+constexpr qint64 kDayMs = qint64(24) * 60 * 60 * 1000;
 // Above this many weighings in the period the lines keep the lowest and the
 // highest of each stretch of time: the chart has no more pixels than that.
 constexpr std::size_t kMaxLinePoints = 2000;
@@ -90,7 +89,8 @@ QChartView *makeChartView(QWidget *parent, const char *name, const QString &titl
 }
 } // namespace
 
-// The days of the period as rows, the same values the charts draw.
+// The days of the period that the charts draw (a weight, kilocalories or
+// both) as rows, with the same values.
 class TrendTableModel : public QAbstractTableModel {
 public:
     explicit TrendTableModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -98,12 +98,20 @@ public:
     void show(const std::vector<Trend::Day> *days, int begin, int end) {
         beginResetModel();
         days_ = days;
-        begin_ = begin;
-        end_ = end;
+        rows_.clear();
+        for (int i = begin; i < end; ++i) {
+            const Trend::Day &d = (*days)[std::size_t(i)];
+            if (Trend::has(d.weight) || Trend::has(d.kcal))
+                rows_.push_back(i);
+        }
         endResetModel();
     }
+    // The day of the series a row shows.
+    int dayAt(int row) const {
+        return row >= 0 && std::size_t(row) < rows_.size() ? rows_[std::size_t(row)] : -1;
+    }
     int rowCount(const QModelIndex &parent = {}) const override {
-        return parent.isValid() ? 0 : end_ - begin_;
+        return parent.isValid() ? 0 : int(rows_.size());
     }
     int columnCount(const QModelIndex &parent = {}) const override {
         return parent.isValid() ? 0 : 5;
@@ -113,7 +121,7 @@ public:
             return {};
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignRight | Qt::AlignVCenter);
-        const Trend::Day &d = (*days_)[std::size_t(begin_ + index.row())];
+        const Trend::Day &d = (*days_)[std::size_t(dayAt(index.row()))];
         switch (index.column()) {
         case 0:
             return Formats::date(d.date);
@@ -137,8 +145,7 @@ public:
 
 private:
     const std::vector<Trend::Day> *days_ = nullptr;
-    int begin_ = 0;
-    int end_ = 0;
+    std::vector<int> rows_;
 };
 
 TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &today)
@@ -246,7 +253,7 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     connect(btnStampa, &QPushButton::clicked, this, &TfrmAndamento::btnStampaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
     connect(tblPunti, &QTableView::activated, this,
-            [this](const QModelIndex &i) { openDay(summary_.begin + i.row()); });
+            [this](const QModelIndex &i) { openDay(model_->dayAt(i.row())); });
 
     series_ = Trend::load(source_.diaryPath);
     refresh();
@@ -475,7 +482,7 @@ void TfrmAndamento::fillKcal() {
         barWidth = span / kBarBuckets * 0.8;
     }
     QList<QPointF> outline;
-    outline.reserve(qsizetype(bars.size() * 4));
+    outline.reserve(qsizetype(bars.size()) * 4);
     double high = 0;
     for (const auto &[x, kcal] : bars) {
         outline << QPointF(x - barWidth / 2, 0) << QPointF(x - barWidth / 2, kcal)
@@ -648,8 +655,3 @@ void TfrmAndamento::btnStampaClick() {
 }
 
 void TfrmAndamento::paintEvent(QPaintEvent *) { paintShade(this, Look::kSteelBlue); }
-
-void TfrmAndamento::keyPressEvent(QKeyEvent *event) {
-    if (!DialogParts::enterPressesFocusedButton(this, event))
-        QDialog::keyPressEvent(event);
-}

@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "Version.h"
+#include "ui/EnterKey.h"
 #include "ui/ProgramLook.h"
 #include "ui/SafeConnect.h"
 
@@ -22,6 +23,7 @@ NutrevoApplication::NutrevoApplication(int &argc, char **argv) : QApplication(ar
     setWindowIcon(QIcon(QStringLiteral(":/icons/nutrevo.svg")));
     setDesktopFileName(QStringLiteral("nutrevo"));
     ProgramLook::apply();
+    installEventFilter(new EnterKey(this));
 }
 
 // The last guard only: handlers are connected through Safe::connect, so a

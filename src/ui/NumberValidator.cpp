@@ -25,4 +25,11 @@ QValidator::State NumberValidator::validate(QString &text, int &) const {
 void NumberValidator::attach(QLineEdit *field, int width, int decimals) {
     field->setMaxLength(32767);
     field->setValidator(new NumberValidator(width, decimals, field));
+    // Text put in other than by the keyboard (assistive technology edits the
+    // text directly) does not pass the validator: the field still keeps only
+    // what fits its width, which is what a save stores.
+    QObject::connect(field, &QLineEdit::textChanged, field, [field, width](const QString &t) {
+        if (t.size() > width)
+            field->setText(t.left(width));
+    });
 }

@@ -13,7 +13,8 @@ public:
     State validate(QString &text, int &pos) const override;
 
     // Puts the rule on a field. The width is the validator's to enforce: a
-    // maximum length would cut a long paste instead of refusing it.
+    // maximum length would cut a long paste instead of refusing it. Text set
+    // directly, which no validator sees, is cut to the width.
     static void attach(QLineEdit *field, int width, int decimals = 0);
 
 private:

@@ -48,6 +48,10 @@ TfrmCalendario::TfrmCalendario(DiaryWorkspace *workspace)
 
     Safe::connect(btnImportaData, &QPushButton::clicked, this,
                   &TfrmCalendario::btnImportaDataClick);
+    // Enter (or a double click) on a day imports it; Enter elsewhere too.
+    btnImportaData->setDefault(true);
+    Safe::connect(calAppuntamenti, &QCalendarWidget::activated, this,
+                  &TfrmCalendario::btnImportaDataClick);
     Safe::connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
 }
 

@@ -101,19 +101,17 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     lblFileIni->setObjectName("lblFileIni");
     lblFileIni->hide();
 
-    // Parking place for the focus: it must stay "visible" to take the focus, so
-    // it is zero-sized instead of hidden.
+    // Hidden and never focused: the commands settle the field being edited in
+    // place (FieldRules::settle), so the focus stays with the user and no
+    // screen reader meets an invisible button.
     btnFocus = new QPushButton(pan);
     btnFocus->setObjectName("btnFocus");
-    btnFocus->setGeometry(0, 0, 0, 0);
-    btnFocus->setFlat(true);
-    // Not a stop of the tab order: the program parks the focus here itself.
     btnFocus->setFocusPolicy(Qt::NoFocus);
-    btnFocus->setAccessibleName("Area di parcheggio");
+    btnFocus->hide();
     Safe::connect(btnFocus, &QPushButton::clicked, this, &TfrmDiario::btnFocusClick);
 
     // Owned by the window; applies the field and hint rules to what was built above.
-    new FieldRules(this, panInfo);
+    rules_ = new FieldRules(this, panInfo);
 
     for (QWidget *w = pan->parentWidget(); w && !scroll_; w = w->parentWidget())
         scroll_ = qobject_cast<QScrollArea *>(w);
@@ -440,11 +438,27 @@ bool TfrmDiario::withDiary(const std::function<bool(DiaryFile &)> &step) {
         recovered = file.recovered();
     } // closed before any message
     reportRecovered(recovered);
-    if (!ok && why != SafeIo::Problem::None && why != SafeIo::Problem::Io)
-        Msg::error(this, SafeIo::message(why, diaryPath()));
-    else if (!ok)
-        accessError();
+    if (!ok)
+        fileError(why);
     return ok;
+}
+
+void TfrmDiario::fileError(SafeIo::Problem why) {
+    switch (why) {
+    case SafeIo::Problem::Link:
+    case SafeIo::Problem::NotRegular:
+    case SafeIo::Problem::TooLarge:
+    case SafeIo::Problem::Locked:
+        Msg::error(this, SafeIo::message(why, diaryPath()));
+        return;
+    case SafeIo::Problem::None:
+    case SafeIo::Problem::Io:
+    // A diary that is gone and cannot be made again (a folder that takes no
+    // file) is a folder the user cannot write, as Save says.
+    case SafeIo::Problem::Missing:
+        break;
+    }
+    accessError();
 }
 
 void TfrmDiario::backUp() {
@@ -512,7 +526,7 @@ void TfrmDiario::cmdAvantiClick() {
     if (withDiary([&](DiaryFile &f) {
             const qint64 n = f.count();
             if ((empty = n == 0)) {
-                lblPosizione->clear();
+                setPosition(0, 0);
                 return true;
             }
             if (pos.isEmpty())
@@ -550,8 +564,8 @@ void TfrmDiario::cmdIndietroClick() {
 void TfrmDiario::cmdSalvaClick() { save(); }
 
 bool TfrmDiario::save() {
-    // Leaving the field being edited runs its leave handling first.
-    btnFocus->setFocus();
+    // The field being edited gets its leave handling first.
+    rules_->settle(focusWidget());
     // Every saved card carries the values computed from its own fields.
     btnCalcolaDiffClick();
     btnCalcolaTotKcal_G1Click();
@@ -601,11 +615,11 @@ bool TfrmDiario::save() {
         }
     }
     if (r.outcome == DiaryFile::Outcome::Locked) {
-        Msg::error(this, SafeIo::message(SafeIo::Problem::Locked, diaryPath()));
+        fileError(SafeIo::Problem::Locked);
         return false;
     }
     if (r.outcome != DiaryFile::Outcome::Saved) {
-        accessError();
+        fileError(r.problem);
         return false;
     }
     loaded_ = card.toBytes();
@@ -644,10 +658,10 @@ void TfrmDiario::cmdEliminaClick() {
                                              "La scheda non è stata eliminata."));
         return;
     case DiaryFile::Outcome::Locked:
-        Msg::error(this, SafeIo::message(SafeIo::Problem::Locked, diaryPath()));
+        fileError(SafeIo::Problem::Locked);
         return;
     case DiaryFile::Outcome::Failed:
-        accessError();
+        fileError(r.problem);
         return;
     }
     // The card that took its place, else the one before, else a new card.
@@ -662,7 +676,7 @@ void TfrmDiario::cmdEliminaClick() {
 void TfrmDiario::cmdEsciClick() { close(); }
 
 void TfrmDiario::btnCalcolaDiffClick() {
-    btnFocus->setFocus();
+    rules_->settle(focusWidget());
     for (int f : {Peso, Obiettivo})
         if (Formats::trim(fields_[f]->text()).isEmpty())
             fields_[f]->setText("0");
@@ -671,7 +685,7 @@ void TfrmDiario::btnCalcolaDiffClick() {
 }
 
 void TfrmDiario::btnCalcolaTotKcal_G1Click() {
-    btnFocus->setFocus();
+    rules_->settle(focusWidget());
     std::array<QString, 5> kcal;
     for (int m = 0; m < 5; ++m) {
         QLineEdit *f = fields_[ColKcal + m];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/SafeIo.h"
 #include "storage/Scheda.h"
 #include "ui/DiaryWorkspace.h"
 
@@ -10,6 +11,7 @@
 
 class DiaryFile;
 enum class CommandPlace;
+class FieldRules;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -107,6 +109,9 @@ private:
     // Whole cards in the diary, from its size, without opening it.
     qint64 storedCount() const;
     void accessError();
+    // The refusal that names the diary (a folder or a link in its place, a
+    // lock held elsewhere), else the fixed access error.
+    void fileError(SafeIo::Problem why);
     void noCards();
     void loadSubject();
     void storeSubject();
@@ -124,6 +129,7 @@ private:
     QLabel *lblPosizione;
     QLabel *panInfo;
     QPushButton *btnFocus;
+    FieldRules *rules_ = nullptr;
     QWidget *bar_ = nullptr;
     QWidget *shpInfo_ = nullptr;
     QScrollArea *scroll_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 
 namespace {
 
@@ -86,6 +87,13 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
         if (isNumber(table[f].group))
             NumberValidator::attach(edit, Scheda::fields()[f].width,
                                     table[f].group == FieldGroup::Weight ? 2 : 0);
+        // Only a change of the text makes the computed result stale: a key that
+        // moves, copies or opens a window leaves it, and the card unchanged.
+        if (table[f].clears != kNone)
+            connect(edit, &QLineEdit::textChanged, this,
+                    [this, f] { field(workspaceFields()[f].clears)->clear(); });
+        if (table[f].jumpKey)
+            addJumpKey(f);
         if (table[f].group == FieldGroup::Sex)
             connect(edit, &QLineEdit::textEdited, this, [edit] {
                 const int cursor = edit->cursorPosition();
@@ -125,6 +133,20 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
 
 QLineEdit *FieldRules::field(int f) const { return window_->field(f); }
 
+void FieldRules::addJumpKey(int f) {
+    const WorkspaceField &w = workspaceFields()[f];
+    const QKeySequence keys(QString::fromLatin1(w.jumpKey));
+    QLineEdit *edit = field(f);
+    auto *jump = new QShortcut(keys, window_);
+    // Shortcut's reason: the field comes with its text selected, as by Tab.
+    connect(jump, &QShortcut::activated, edit, [edit] { edit->setFocus(Qt::ShortcutFocusReason); });
+    const QString hint = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(w.label).chopped(1),
+                                                       keys.toString(QKeySequence::NativeText));
+    edit->setToolTip(hint);
+    if (auto *label = window_->findChild<QLabel *>(QString::fromLatin1(w.labelName)))
+        label->setToolTip(hint);
+}
+
 // The background controls: the mouse over them empties the hint line.
 bool FieldRules::eventFilter(QObject *, QEvent *event) {
     if (event->type() == QEvent::MouseMove)
@@ -138,8 +160,6 @@ bool FieldRules::keyDown(int f, QKeyEvent *k) {
     // Tab and Shift+Tab belong to the window and its tab order.
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false;
-    if (rule.clears != kNone)
-        field(rule.clears)->clear();
     if (FieldEvents::isEnter(key)) {
         // Tab's reason, so the next field comes with its text selected.
         field(rule.enterTo)->setFocus(Qt::TabFocusReason);
@@ -173,7 +193,17 @@ void FieldRules::leave(int f, QFocusEvent *e) {
     // a "0" put in now would end up in front of pasted digits.
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
         return;
+    zeroIfEmpty(f);
+}
+
+void FieldRules::zeroIfEmpty(int f) {
     QLineEdit *edit = field(f);
     if (isNumber(workspaceFields()[f].group) && Formats::trim(edit->text()).isEmpty())
         edit->setText(QStringLiteral("0"));
+}
+
+void FieldRules::settle(QWidget *focused) {
+    for (int f = 0; f < Scheda::kFieldCount; ++f)
+        if (field(f) == focused)
+            zeroIfEmpty(f);
 }

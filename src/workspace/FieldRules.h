@@ -8,6 +8,7 @@ class QFocusEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QWidget;
 class TfrmDiario;
 
 // The rules every workspace field and the hint line follow, applied as loops
@@ -21,6 +22,11 @@ public:
     // Yellow while focused (results never), alice blue otherwise, sky-blue border.
     static QString highlightStyle(bool result);
 
+    // Runs the leave handling of the field being edited without taking the
+    // focus from it, so a command can work on settled values and the user
+    // stays where they were.
+    void settle(QWidget *focused);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -28,6 +34,10 @@ private:
     // True when the key is used up here and the field must not see it.
     bool keyDown(int f, QKeyEvent *k);
     void leave(int f, QFocusEvent *e);
+    // "0" in a number field left empty.
+    void zeroIfEmpty(int f);
+    // The field's key from anywhere in the window, and its tooltips.
+    void addJumpKey(int f);
     QLineEdit *field(int f) const;
 
     TfrmDiario *window_;

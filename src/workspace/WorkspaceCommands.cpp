@@ -13,7 +13,7 @@ const WorkspaceCommand kCommands[] = {
     // name, picture, place, group, rect, handler,
     //     hint, words, shortcut
     {"cmdEsci", ":/icons/chiudi.svg", P::ToolBar, 1, {6, 6, 44, 44}, &W::cmdEsciClick,
-        "Esci da questa schermata."},
+        "Esci da questa schermata.", nullptr, "Ctrl+W"},
     {"cmdGuida", ":/icons/guida.svg", P::ToolBar, 1, {54, 6, 44, 44}, &W::cmdGuidaClick,
         "Visualizza la guida.", nullptr, "F1"},
     {"cmdNuovo", ":/icons/nuovo.svg", P::ToolBar, 2, {122, 6, 44, 44}, &W::cmdNuovoClick,
@@ -33,11 +33,11 @@ const WorkspaceCommand kCommands[] = {
     {"cmdStampaScheda", ":/icons/stampa.svg", P::ToolBar, 4, {600, 6, 152, 44}, &W::cmdStampaSchedaClick,
         "Stampa la scheda corrente.", "Stampa scheda", "Ctrl+P"},
     {"cmdStampaDiario", ":/icons/stampa.svg", P::ToolBar, 5, {774, 6, 152, 44}, &W::cmdStampaDiarioClick,
-        "Stampa il diario alimentare.", "Stampa diario"},
+        "Stampa il diario alimentare.", "Stampa diario", "Ctrl+Shift+P"},
     {"cmdIMC", ":/icons/imc.svg", P::ToolBar, 6, {948, 6, 44, 44}, &W::cmdIMCClick,
-        "Calcola l'Indice di Massa Corporea (I.M.C.)."},
+        "Calcola l'Indice di Massa Corporea (I.M.C.).", nullptr, "Ctrl+I"},
     {"cmdExcel", ":/icons/excel.svg", P::ToolBar, 7, {1014, 6, 44, 44}, &W::cmdExcelClick,
-        "Esporta l'archivio in un file di Excel."},
+        "Esporta l'archivio in un file di Excel.", nullptr, "Ctrl+E"},
     // Ctrl+Shift+Canc: Canc and Ctrl+Canc already edit the field being typed in.
     {"cmdElimina", ":/icons/elimina.svg", P::ToolBar, 8, {1080, 6, 44, 44}, &W::cmdEliminaClick,
         "Elimina la scheda corrente dall'archivio.", nullptr, "Ctrl+Shift+Del"},
@@ -60,7 +60,7 @@ constexpr int kToolBarHeight = 56;
 std::span<const WorkspaceCommand> workspaceCommands() { return kCommands; }
 
 QString commandHint(const WorkspaceCommand &c) {
-    const QString hint = QString::fromUtf8(c.hint);
+    QString hint = QString::fromUtf8(c.hint);
     if (!c.shortcut)
         return hint;
     // In the user's words: "PgGiù", "Canc" with the Italian translations.

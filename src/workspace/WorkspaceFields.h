@@ -28,7 +28,10 @@ struct WorkspaceField {
     bool readOnly;
     FieldGroup group;
     Scheda::Field enterTo; // where Enter moves the focus
-    int clears;            // the result a key in this field empties, or kNone
+    int clears;            // the result a change of this field's text empties, or kNone
+    // A key that brings the focus here from anywhere in the window (the weight
+    // and the five meals), shown in the field's and its label's tooltip.
+    const char *jumpKey = nullptr;
 };
 
 inline constexpr int kNone = -1;

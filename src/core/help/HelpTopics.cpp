@@ -67,7 +67,10 @@ QStringList diaryParagraphs() {
             "scheda mostrata dopo averne chiesto conferma; la scheda eliminata non può essere "
             "recuperata. Tasti rapidi: Ctrl+S salva, Ctrl+N nuova scheda, PgSu e PgGiù scheda "
             "precedente e successiva, Ctrl+Inizio e Ctrl+Fine prima e ultima scheda, Ctrl+F "
-            "trova, Ctrl+P stampa la scheda, F1 guida, Ctrl+Maiusc+Canc elimina la scheda."),
+            "trova, Ctrl+P stampa la scheda, Ctrl+Maiusc+P stampa il diario, Ctrl+E esporta, "
+            "Ctrl+I calcola l'I.M.C., F1 guida, Ctrl+Maiusc+Canc elimina la scheda, Ctrl+W "
+            "esce. Alt+0 porta al peso rilevato, Alt+1 ad Alt+5 agli alimenti dei cinque pasti, "
+            "dalla colazione alla cena. Invio su un pulsante evidenziato lo preme."),
         QStringLiteral(
             "Appositi pulsanti permettono di stampare la singola scheda giornaliera oppure "
             "l'elenco riepilogativo dei dati di tutte le schede del diario."),

@@ -239,11 +239,13 @@ bool DiaryFile::forEachRecord(const QString &path, qint64 first, qint64 end,
 namespace {
 DiaryFile::Result openForChange(DiaryFile &f, const QString &path) {
     DiaryFile::Result r;
-    if (!f.open(path, DiaryFile::Mode::Write))
+    if (!f.open(path, DiaryFile::Mode::Write)) {
         r.outcome = f.problem() == Problem::Locked ? DiaryFile::Outcome::Locked
                                                    : DiaryFile::Outcome::Failed;
-    else
+        r.problem = f.problem();
+    } else {
         r.outcome = DiaryFile::Outcome::Saved;
+    }
     r.recovered = f.recovered();
     return r;
 }

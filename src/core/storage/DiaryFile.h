@@ -68,6 +68,8 @@ public:
         qint64 position = 0; // 1-based card written or examined
         QByteArray stored;   // the stored record when Changed (empty when gone)
         qint64 recovered = 0;
+        // Why the diary could not be opened (a folder or a link in its place).
+        SafeIo::Problem problem = SafeIo::Problem::None;
     };
     // Appends the card (k < 0) or overwrites card k when it still holds `loaded`
     // (any content when `loaded` is empty).
