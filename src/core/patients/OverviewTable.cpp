@@ -2,8 +2,8 @@
 
 #include "export/Spreadsheet.h"
 #include "storage/Formats.h"
-#include "storage/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Overview {
@@ -13,8 +13,8 @@ using Patients::has;
 
 // clang-format off
 constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
-    {"diario", "Diario", "Diario", "Il nome del diario", 20, 250, false},
-    {"paziente", "Paziente", "Paziente", "Il paziente dell'ultima scheda", 20, 250, false},
+    {"diario", "Diario", "Diario", "Il nome del diario", 24, 250, false},
+    {"paziente", "Paziente", "Paziente", "Il paziente dell'ultima scheda", 18, 250, false},
     {"ultima", "Ultima scheda", "Ultima", "La data dell'ultima scheda", 10, 120, false},
     {"giorni", "Giorni", "Giorni", "I giorni trascorsi dall'ultima scheda", 7, 90, true},
     {"peso", "Peso", "Peso", "L'ultimo peso registrato, in kg", 6, 90, true},
@@ -24,16 +24,16 @@ constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
     {"inizio", "Dall'inizio", "Inizio", "La variazione dalla prima pesata, in kg", 6, 100, true},
     {"trenta", "30 giorni", "30 gg", "La variazione negli ultimi 30 giorni, in kg", 6, 100,
      true},
-    {"ritmo", "Kg a settimana", "Kg/sett", "Il ritmo della media mobile di 7 giorni "
+    {"ritmo", "Kg/settimana", "Kg/sett", "Il ritmo della media mobile di 7 giorni "
      "negli ultimi 30 giorni, in kg a settimana", 7, 120, true},
     {"imc", "I.M.C.", "IMC", "L'indice di massa corporea dall'ultimo peso e dalla statura",
      5, 80, true},
-    {"categoria", "Categoria", "Categoria", "La categoria dell'indice di massa corporea", 18,
+    {"categoria", "Categoria", "Categoria", "La categoria dell'indice di massa corporea", 16,
      160, false},
-    {"registrati7", "Giorni registrati (7)", "Reg.7", "I giorni con una scheda negli ultimi 7 "
-     "giorni", 5, 150, true},
-    {"registrati30", "Giorni registrati (30)", "Reg.30", "I giorni con una scheda negli ultimi "
-     "30 giorni", 6, 160, true},
+    {"registrati7", "Registrati 7 gg", "Reg.7", "Giorni registrati: i giorni con una "
+     "scheda negli ultimi 7 giorni", 5, 150, true},
+    {"registrati30", "Registrati 30 gg", "Reg.30", "Giorni registrati: i giorni con una "
+     "scheda negli ultimi 30 giorni", 6, 160, true},
     {"kcal", "Kcal medie", "Kcal", "Le kcal medie degli ultimi 7 giorni con una scheda", 5, 100,
      true},
     {"previsto", "Obiettivo previsto", "Previsto", "Il giorno in cui il ritmo attuale porta al "
@@ -132,7 +132,7 @@ QString text(const Figures &f, int column, const Context &c) {
     case Ritmo:
         return has(f.pace) ? signedFixed(f.pace, 2) : QString();
     case Imc:
-        return has(f.bmi()) ? Numbers::general(f.bmi()) : QString();
+        return has(f.bmi()) ? fixed(f.bmi(), 2) : QString();
     case Categoria:
         return f.bmiCategory();
     case Registrati7:
@@ -198,6 +198,9 @@ QVariant sortKey(const Figures &f, int column, const Context &c) {
 }
 
 QString folded(const QString &text) {
+    // Most names are plain ASCII: nothing to take off, only the case.
+    if (std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; }))
+        return text.toLower();
     QString out;
     const QString d = text.normalized(QString::NormalizationForm_D);
     out.reserve(d.size());
