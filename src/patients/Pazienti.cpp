@@ -29,7 +29,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTableView>
@@ -302,13 +301,7 @@ TfrmPazienti::~TfrmPazienti() = default;
 
 QDate TfrmPazienti::today() const { return today_.isValid() ? today_ : QDate::currentDate(); }
 
-void TfrmPazienti::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, Look::kMediumBlue);
-    g.setColorAt(1, Qt::white);
-    p.fillRect(rect(), g);
-}
+void TfrmPazienti::paintEvent(QPaintEvent *) { paintShade(this, Look::kMediumBlue); }
 
 void TfrmPazienti::hint(const QString &text) { panInfo->setText(text); }
 
@@ -443,11 +436,15 @@ void TfrmPazienti::updateView() {
     lblConteggio->setText(all == 0 ? QString() : text + u'.');
 }
 
-std::vector<int> TfrmPazienti::shownRows() const {
-    std::vector<int> out;
+std::vector<const Figures *> TfrmPazienti::shownRows(const QString &what) {
+    std::vector<const Figures *> out;
     out.reserve(std::size_t(filter_->rowCount()));
     for (int r = 0; r < filter_->rowCount(); ++r)
-        out.push_back(filter_->mapToSource(filter_->index(r, 0)).row());
+        out.push_back(&model_->row(filter_->mapToSource(filter_->index(r, 0)).row()));
+    if (out.empty())
+        Msg::warning(
+            this,
+            QStringLiteral("Attenzione: la tabella non mostra nessun diario da %1.").arg(what));
     return out;
 }
 
@@ -533,15 +530,9 @@ void TfrmPazienti::btnApriClick() {
 }
 
 void TfrmPazienti::btnStampaClick() {
-    const std::vector<int> shown = shownRows();
-    if (shown.empty()) {
-        Msg::warning(this, QStringLiteral("Attenzione: la tabella non mostra nessun diario da "
-                                          "stampare."));
+    const std::vector<const Figures *> rows = shownRows(QStringLiteral("stampare"));
+    if (rows.empty())
         return;
-    }
-    std::vector<const Figures *> rows;
-    for (int r : shown)
-        rows.push_back(&model_->row(r));
     Report report(QStringLiteral(":/reports/pazienti.json"));
     {
         PrintProgress progress(this);
@@ -567,15 +558,9 @@ void TfrmPazienti::btnStampaClick() {
 }
 
 void TfrmPazienti::btnEsportaClick() {
-    const std::vector<int> shown = shownRows();
-    if (shown.empty()) {
-        Msg::warning(this, QStringLiteral("Attenzione: la tabella non mostra nessun diario da "
-                                          "esportare."));
+    const std::vector<const Figures *> rows = shownRows(QStringLiteral("esportare"));
+    if (rows.empty())
         return;
-    }
-    std::vector<const Figures *> rows;
-    for (int r : shown)
-        rows.push_back(&model_->row(r));
     const QString path = ProgramFolder::file(QString::fromLatin1(Overview::kExportFileName));
     QString problem;
     bool written;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "patients/OverviewSettings.h"
+#include "patients/PatientFigures.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -64,8 +65,8 @@ private:
     void updateView();
     void updateSpans();
     void hint(const QString &text);
-    // The rows shown, in their order.
-    std::vector<int> shownRows() const;
+    // The rows shown, in their order; none is said so, for the command `what`.
+    std::vector<const Patients::Figures *> shownRows(const QString &what);
 
     PatientsModel *model_;
     PatientsFilter *filter_;

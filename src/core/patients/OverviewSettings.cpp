@@ -8,7 +8,7 @@
 
 namespace {
 constexpr QByteArrayView kMagic = "NUTREVO-PAZIENTI-IMPOSTAZIONI 1";
-constexpr qint64 kCap = 64 * 1024;
+constexpr qint64 kCap = qint64(64) * 1024;
 
 QByteArray escaped(const QString &text) {
     QByteArray out;

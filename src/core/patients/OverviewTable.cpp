@@ -113,7 +113,7 @@ QString text(const Figures &f, int column, const Context &c) {
     case UltimaScheda:
         return day(f.lastCard);
     case Giorni: {
-        const QString days = f.lastCard.isValid() ? QString::number(f.daysSince(c.today)) : "";
+        QString days = f.lastCard.isValid() ? QString::number(f.daysSince(c.today)) : QString();
         if (!f.notSeen(c.today, c.notSeenDays))
             return days;
         return days.isEmpty() ? QString::fromLatin1(kNotSeenMark)
