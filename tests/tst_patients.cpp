@@ -125,7 +125,7 @@ void TestPatients::init() {
 
 void TestPatients::figures_data() {
     QTest::addColumn<QList<TScheda>>("cards");
-    QTest::addColumn<QString>("subject"); // "sex|height", or empty for no file
+    QTest::addColumn<QString>("subject"); // "sex|height", "link", or empty for no file
     QTest::addColumn<Cells>("expected");
 
     QTest::newRow("falling towards the target")
@@ -173,6 +173,12 @@ void TestPatients::figures_data() {
                  {Overview::Giorni, "15 (!)"},
                  {Overview::Imc, ""},
                  {Overview::Note, "2 schede senza una data valida. Dati personali mancanti."}};
+    QTest::newRow("subject file refused: a link")
+        << QList<TScheda>{card("29/06/2025", "63")} << "link"
+        << Cells{{Overview::Peso, "63,0"},
+                 {Overview::Imc, ""},
+                 {Overview::Note, "Dati personali rifiutati (collegamento, file speciale o "
+                                  "troppo grande)."}};
     QTest::newRow("diary of 0 bytes") << QList<TScheda>{} << "F|160"
                                       << Cells{{Overview::Paziente, ""},
                                                {Overview::Giorni, "(!)"},
@@ -198,9 +204,13 @@ void TestPatients::figures() {
     QFETCH(QString, subject);
     QFETCH(Cells, expected);
     write(file("Mario Rossi.dia"), cards);
-    if (!subject.isEmpty())
+    if (subject == "link") {
+        writeSubject(file("altrove.txt"), "M", "180");
+        QVERIFY(QFile::link(file("altrove.txt"), file("Mario Rossi.ini")));
+    } else if (!subject.isEmpty()) {
         writeSubject(file("Mario Rossi.ini"), subject.section('|', 0, 0),
                      subject.section('|', 1, 1));
+    }
     const Figures f = readOne(folder(), "Mario Rossi.dia");
     QCOMPARE(f.state, Figures::State::Read);
     QCOMPARE(f.cards, qint64(cards.size()));
