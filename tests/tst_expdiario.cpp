@@ -3,9 +3,9 @@
 #include "TestMain.h"
 
 #include "export/ExpDiario.h"
-#include "lists/PrintProgress.h"
 #include "storage/ProgramFolder.h"
 #include "storage/SafeIo.h"
+#include "ui/PrintProgress.h"
 #include "workspace/Diario.h"
 
 #include <QAbstractButton>

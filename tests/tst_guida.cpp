@@ -7,6 +7,7 @@
 #include "diaries/CreaArchivio.h"
 #include "export/ExpDiario.h"
 #include "help/Guida.h"
+#include "patients/Pazienti.h"
 #include "storage/ProgramFolder.h"
 #include "ui/Look.h"
 #include "workspace/Diario.h"
@@ -71,8 +72,8 @@ QWidget *TestGuida::window(const QString &name) {
         return export_.get();
     }
     const AppWindows &w = App::windows();
-    for (QWidget *x : std::initializer_list<QWidget *>{w.frmAvvio, w.frmCreaArchivio,
-                                                       w.frmApriArchivio, w.frmDiario})
+    for (QWidget *x : std::initializer_list<QWidget *>{
+             w.frmAvvio, w.frmCreaArchivio, w.frmApriArchivio, w.frmDiario, w.frmPazienti})
         if (x && x->objectName() == name)
             return x;
     return nullptr;
@@ -92,6 +93,8 @@ void TestGuida::helpCommands_data() {
                                << "cmdGuida" << HelpTopic::Diaries;
     QTest::newRow("export") << "frmExpDiario"
                             << "cmdGuida" << HelpTopic::Export;
+    QTest::newRow("patients") << "frmPazienti"
+                              << "imgGuida" << HelpTopic::Patients;
 }
 
 void TestGuida::helpCommands() {

@@ -28,6 +28,7 @@ void TestHelpTopics::topics_data() {
     QTest::newRow("diaries") << HelpTopic::Diaries << "Gestione diari alimentari" << 17;
     QTest::newRow("export") << HelpTopic::Export
                             << "Esportazione diario alimentare in Microsoft Excel" << 3;
+    QTest::newRow("patients") << HelpTopic::Patients << "Panoramica dei pazienti" << 5;
 }
 
 void TestHelpTopics::topics() {

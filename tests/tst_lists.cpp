@@ -3,13 +3,13 @@
 #include "TestMain.h"
 
 #include "app/AppWindows.h"
-#include "lists/PrintProgress.h"
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
 #include "lists/StampaScheda.h"
 #include "lists/SummaryEntry.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
+#include "ui/PrintProgress.h"
 #include "workspace/Diario.h"
 
 #include <QAbstractButton>

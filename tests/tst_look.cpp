@@ -132,7 +132,7 @@ void TestLook::windowsReportedAsWindows() {
                  qPrintable(window->objectName()));
         QCOMPARE(a->text(QAccessible::Name), window->windowTitle());
     }
-    QCOMPARE(windows, 6);
+    QCOMPARE(windows, 7);
 }
 
 void TestLook::nutrientFieldsNameTheirMeal() {

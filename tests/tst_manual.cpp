@@ -82,6 +82,7 @@ void TestManual::sections_data() {
              "19. Messaggi di errore",
              "20. L'andamento del peso e delle calorie",
              "21. La tabella degli alimenti",
+             "22. La panoramica dei pazienti",
              "$XDG_DATA_HOME/Nutrevo",
              "nutrevo --version",
          })
@@ -156,6 +157,8 @@ void TestManual::messages_data() {
         "file di Excel?",
         "Attenzione: il sistema non permette di esportare i dati.\n\r\n\rAccertarsi che il file "
         "di Excel non sia già aperto.",
+        "Attenzione: la tabella non mostra nessun diario da stampare.",
+        "Attenzione: la tabella non mostra nessun diario da esportare.",
         "Errore imprevisto.",
     };
     for (const char *m : messages)

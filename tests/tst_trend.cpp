@@ -211,6 +211,14 @@ void TestTrend::summaryText() {
     QVERIFY(
         Trend::summaryLines(Trend::summarize({}, Trend::Period::All, QDate(2024, 1, 1))).isEmpty());
     QVERIFY(Trend::skippedLine({}).isEmpty());
+
+    // The pace of the moving average: one low weighing moves it a seventh as far.
+    const Trend::Summary drop = Trend::summarize(
+        build({"01/01/2024|80", "02/01/2024|80", "03/01/2024|80", "04/01/2024|80", "05/01/2024|80",
+               "06/01/2024|80", "07/01/2024|80", "08/01/2024|73"}),
+        Trend::Period::All, QDate(2024, 2, 1));
+    QCOMPARE(num(drop.perWeek), QString("-7,0"));
+    QCOMPARE(num(drop.averagePerWeek), QString("-1,0"));
 }
 
 void TestTrend::loadsAFileAndReportsSkippedCards() {

@@ -14,6 +14,7 @@
 #include "export/ExpDiario.h"
 #include "foods/Alimenti.h"
 #include "lists/RiepDiario.h"
+#include "patients/Pazienti.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
@@ -94,6 +95,31 @@ void writeTrendDiary(const QString &path) {
         s[Scheda::TotKcal] = QString::number(1650 + (d * 53) % 400);
         f.write(s.toBytes());
     }
+}
+
+// Diaries of a practice for the patients overview: a card most days up to
+// `last`, the weight moving by `perDay`, and the subject file beside it.
+void writePatient(const QString &folder, const QString &name, const QDate &last, double start,
+                  double perDay, int target, const char *sex, const char *height) {
+    QFile f(folder + QLatin1Char('/') + name + ".dia");
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    for (int d = 0; d < 90; ++d) {
+        if (d % 6 == 4)
+            continue;
+        TScheda s;
+        s[Scheda::Paziente] = name.section(QStringLiteral(" - "), -1);
+        s[Scheda::Data] = Formats::date(last.addDays(d - 89));
+        const double kg = start + d * perDay + ((d * 29) % 7 - 3) * 0.1;
+        s[Scheda::Peso] = QString::number(kg, 'f', 1).replace(u'.', u',');
+        s[Scheda::Obiettivo] = QString::number(target);
+        s[Scheda::TotKcal] = QString::number(1600 + (d * 71) % 500);
+        f.write(s.toBytes());
+    }
+    QFile ini(folder + QLatin1Char('/') + name + ".ini");
+    if (ini.open(QIODevice::WriteOnly))
+        ini.write(QByteArray("[Dati Personali]\r\nSesso=") + sex + "\r\nStatura=" + height +
+                  "\r\n");
 }
 
 void click(QWidget *w, const char *name) {
@@ -212,6 +238,23 @@ int main(int argc, char *argv[]) {
                                                              diario, QDate(2025, 6, 30)));
          },
          true},
+        {"pazienti",
+         [&] {
+             const QDate today(2025, 6, 30);
+             writePatient(folder.path(), QStringLiteral("Dieta ipocalorica - Bianchi Anna"),
+                          today.addDays(-19), 74, -0.05, 65, "F", "165");
+             writePatient(folder.path(), QStringLiteral("Dieta proteica - Verdi Luca"),
+                          today.addDays(-1), 96, -0.09, 85, "M", "182");
+             writePatient(folder.path(), QStringLiteral("Mantenimento - Esposito Lucia"), today, 61,
+                          0.01, 60, "F", "160");
+             QFile broken(folder.filePath(QStringLiteral("Copia rovinata.dia")));
+             if (broken.open(QIODevice::WriteOnly))
+                 broken.write(QByteArray(3000, 'x'));
+             TfrmPazienti *p = w.frmPazienti;
+             p->setToday(today);
+             p->refresh();
+             return static_cast<QWidget *>(p);
+         }},
     };
 
     int failed = 0;

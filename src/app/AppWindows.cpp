@@ -5,6 +5,9 @@
 #include "app/Avvio.h"
 #include "diaries/ApriArchivio.h"
 #include "diaries/CreaArchivio.h"
+#include "help/Guida.h"
+#include "help/OpenURL.h"
+#include "patients/Pazienti.h"
 #include "ui/SafeConnect.h"
 #include "workspace/Diario.h"
 
@@ -21,6 +24,10 @@ std::function<void()> &terminateHandler() {
     static std::function<void()> h;
     return h;
 }
+// The window the workspace goes back to when it closes: the patients
+// overview when the diary was opened there, else the start window.
+QWidget *workspaceCaller = nullptr;
+
 // The windows only say what happened; which window follows is decided here.
 void connectWindows(const AppWindows &w) {
     const auto to = [](QWidget *from, QWidget *next) {
@@ -43,13 +50,30 @@ void connectWindows(const AppWindows &w) {
                   to(w.frmCreaArchivio, w.frmAvvio));
     Safe::connect(w.frmApriArchivio, &TfrmApriArchivio::backToStart, w.frmApriArchivio,
                   to(w.frmApriArchivio, w.frmAvvio));
+    // The workspace opened from the open-diary window or from the overview.
+    const auto open = [diario = w.frmDiario](QWidget *from, QWidget *back) {
+        return [from, back, diario](const QString &path, const QString &name, const QString &ini) {
+            workspaceCaller = back;
+            diario->setDiary(path, name, ini);
+            App::handOver(from, diario);
+        };
+    };
     Safe::connect(w.frmApriArchivio, &TfrmApriArchivio::diaryChosen, w.frmDiario,
-                  [from = w.frmApriArchivio, diario = w.frmDiario](
-                      const QString &path, const QString &name, const QString &ini) {
-                      diario->setDiary(path, name, ini);
-                      App::handOver(from, diario);
+                  open(w.frmApriArchivio, w.frmAvvio));
+    Safe::connect(w.frmPazienti, &TfrmPazienti::diaryChosen, w.frmDiario,
+                  open(w.frmPazienti, w.frmPazienti));
+    Safe::connect(w.frmDiario, &TfrmDiario::backToStart, w.frmDiario,
+                  [diario = w.frmDiario, avvio = w.frmAvvio] {
+                      QWidget *next = workspaceCaller ? workspaceCaller : avvio;
+                      workspaceCaller = nullptr;
+                      App::handOver(diario, next);
                   });
-    Safe::connect(w.frmDiario, &TfrmDiario::backToStart, w.frmDiario, to(w.frmDiario, w.frmAvvio));
+    Safe::connect(w.frmPazienti, &TfrmPazienti::backToStart, w.frmPazienti,
+                  to(w.frmPazienti, w.frmAvvio));
+    Safe::connect(w.frmPazienti, &TfrmPazienti::helpAsked, w.frmPazienti,
+                  [p = w.frmPazienti] { showHelp(p, HelpTopic::Patients); });
+    Safe::connect(w.frmPazienti, &TfrmPazienti::openAsked, w.frmPazienti,
+                  [](const QString &path) { TMisc::Open('"' + path + '"'); });
 }
 
 AppWindows &allWindows() {
@@ -68,6 +92,7 @@ void createOthers() {
     w.frmCreaArchivio = new TfrmCreaArchivio;
     w.frmApriArchivio = new TfrmApriArchivio;
     w.frmDiario = new TfrmDiario;
+    w.frmPazienti = new TfrmPazienti;
     connectWindows(w);
 }
 
@@ -130,6 +155,8 @@ void App::startUp() {
 void App::destroyWindows() {
     othersPending = false;
     AppWindows &w = allWindows();
+    workspaceCaller = nullptr;
+    delete w.frmPazienti;
     delete w.frmDiario;
     delete w.frmApriArchivio;
     delete w.frmCreaArchivio;

@@ -9,6 +9,7 @@ class TfrmCambiaPassword;
 class TfrmCreaArchivio;
 class TfrmApriArchivio;
 class TfrmDiario;
+class TfrmPazienti;
 
 // The long-lived windows, created once at start-up in a fixed order and then
 // only shown and hidden. Pointers stay null for windows not created.
@@ -19,14 +20,15 @@ struct AppWindows {
     TfrmCreaArchivio *frmCreaArchivio = nullptr;
     TfrmApriArchivio *frmApriArchivio = nullptr;
     TfrmDiario *frmDiario = nullptr;
+    TfrmPazienti *frmPazienti = nullptr;
 };
 
 namespace App {
 AppWindows &windows();
-// Creates the six windows in order; returns the one to show at start.
+// Creates the windows in order; returns the one to show at start.
 QWidget *createWindows();
 // What the program does at start: creates and shows the login window, and
-// creates the other five, in the same order, once it has been painted (or as
+// creates the others, in the same order, once it has been painted (or as
 // soon as anything asks for them).
 void startUp();
 void destroyWindows();

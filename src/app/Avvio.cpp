@@ -8,6 +8,7 @@
 #include "help/Info.h"
 #include "help/OpenURL.h"
 #include "help/Splash.h"
+#include "patients/Pazienti.h"
 #include "storage/ProgramFolder.h"
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
@@ -16,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QShortcut>
 
 namespace {
 QLabel *label(QWidget *parent, const char *name, const QString &html, const QRect &place) {
@@ -55,18 +57,27 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent) {
           "pasti quotidiani</span>",
           {60, 160, 780, 60});
 
-    Safe::connect(placedPicture(pan, "imgCrea", ":/icons/crea.svg", "Crea nuovo diario",
-                                {170, 250, 200, 180}),
-                  &QAbstractButton::clicked, this, &TfrmAvvio::imgCreaClick);
+    Safe::connect(
+        placedPicture(pan, "imgCrea", ":/icons/crea.svg", "Crea nuovo diario", {75, 250, 200, 180}),
+        &QAbstractButton::clicked, this, &TfrmAvvio::imgCreaClick);
     Safe::connect(placedPicture(pan, "imgApri", ":/icons/apri.svg", "Apri diario esistente",
-                                {530, 250, 200, 180}),
+                                {350, 250, 200, 180}),
                   &QAbstractButton::clicked, this, &TfrmAvvio::imgApriClick);
     auto *btnCrea =
-        wordButton(pan, "btnCrea", "CREA NUOVO DIARIO", "Crea nuovo diario", {145, 445, 250, 44});
+        wordButton(pan, "btnCrea", "CREA NUOVO DIARIO", "Crea nuovo diario", {50, 445, 250, 44});
     auto *btnApri = wordButton(pan, "btnApri", "APRI DIARIO ESISTENTE", "Apri diario esistente",
-                               {505, 445, 250, 44});
+                               {325, 445, 250, 44});
     Safe::connect(btnCrea, &QAbstractButton::clicked, this, &TfrmAvvio::imgCreaClick);
     Safe::connect(btnApri, &QAbstractButton::clicked, this, &TfrmAvvio::imgApriClick);
+    // The third: every diary of the folder in one table, for whoever follows many people.
+    const QString pazienti = QStringLiteral("Pazienti: tutti i diari in una tabella (Ctrl+P)");
+    Safe::connect(
+        placedPicture(pan, "imgPazienti", ":/icons/pazienti.svg", pazienti, {625, 250, 200, 180}),
+        &QAbstractButton::clicked, this, &TfrmAvvio::imgPazientiClick);
+    Safe::connect(wordButton(pan, "btnPazienti", "PAZIENTI", pazienti, {600, 445, 250, 44}),
+                  &QAbstractButton::clicked, this, &TfrmAvvio::imgPazientiClick);
+    Safe::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated,
+                  this, &TfrmAvvio::imgPazientiClick);
 
     auto *sito = placedPicture(pan, "imgSito", ":/icons/sito.svg", "Visita il sito web",
                                {250, 540, 400, 40}, QString::fromLatin1(Settings::kMakerWeb));
@@ -89,6 +100,8 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent) {
 void TfrmAvvio::imgCreaClick() { App::handOver(this, App::windows().frmCreaArchivio); }
 
 void TfrmAvvio::imgApriClick() { App::handOver(this, App::windows().frmApriArchivio); }
+
+void TfrmAvvio::imgPazientiClick() { App::handOver(this, App::windows().frmPazienti); }
 
 void TfrmAvvio::imgGuidaClick() { showHelp(this, HelpTopic::Start); }
 

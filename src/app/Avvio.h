@@ -13,6 +13,8 @@ public:
 
     void imgCreaClick();
     void imgApriClick();
+    // The patients overview: every diary of the folder in one table.
+    void imgPazientiClick();
     void imgGuidaClick();
     void imgInfoClick();
     void imgCopyrightClick();

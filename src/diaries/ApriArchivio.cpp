@@ -7,6 +7,7 @@
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "ui/ClickablePicture.h"
+#include "ui/DiaryPick.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
 #include "ui/Page.h"
@@ -113,15 +114,9 @@ void TfrmApriArchivio::showEvent(QShowEvent *e) {
 }
 
 void TfrmApriArchivio::btnApriClick() {
-    if (lstFiles->count() == 0) {
-        Msg::warning(this, "Attenzione: l'elenco non contiene nessun diario.");
+    if (!diaryPicked(this, lstFiles->count(),
+                     lstFiles->currentItem() && lstFiles->currentItem()->isSelected()))
         return;
-    }
-    if (!lstFiles->currentItem() || !lstFiles->currentItem()->isSelected()) {
-        Msg::warning(this, "Attenzione: selezionare il diario dall'elenco prima di premere il "
-                           "pulsante Apri archivio.");
-        return;
-    }
     lblFile->setText(ProgramFolder::path() + Formats::trim(lstFiles->currentItem()->text()));
     lblMemory->setText(kPassword);
     close();
@@ -213,8 +208,7 @@ void TfrmApriArchivio::closeEvent(QCloseEvent *e) {
     } else if (mode == kPassword && lstFiles->currentItem()) {
         const QString t = lstFiles->currentItem()->text();
         lblFile->setText(ProgramFolder::path() + Formats::trim(t));
-        const QString name = t.left(t.size() - 4);
-        emit diaryChosen(Formats::trim(lblFile->text()), name,
-                         ProgramFolder::path() + name + ".ini");
+        const DiaryList::Chosen chosen = DiaryList::choose(ProgramFolder::path(), t);
+        emit diaryChosen(chosen.diaryPath, chosen.name, chosen.iniPath);
     }
 }

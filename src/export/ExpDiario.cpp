@@ -4,12 +4,12 @@
 #include "export/Spreadsheet.h"
 #include "help/Guida.h"
 #include "help/OpenURL.h"
-#include "lists/PrintProgress.h"
 #include "storage/ProgramFolder.h"
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/PrintProgress.h"
 #include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 

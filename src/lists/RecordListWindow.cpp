@@ -1,13 +1,13 @@
 #include "lists/RecordListWindow.h"
 
-#include "lists/DialogParts.h"
-#include "lists/PrintProgress.h"
-#include "lists/ReportPrint.h"
 #include "lists/SummaryEntry.h"
 #include "lists/SummaryModel.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
+#include "ui/DialogParts.h"
 #include "ui/DiaryWorkspace.h"
+#include "ui/PrintProgress.h"
+#include "ui/ReportPrint.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

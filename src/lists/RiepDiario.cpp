@@ -1,7 +1,7 @@
 #include "lists/RiepDiario.h"
 
-#include "lists/DialogParts.h"
 #include "lists/SummaryModel.h"
+#include "ui/DialogParts.h"
 #include "ui/FieldEvents.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"

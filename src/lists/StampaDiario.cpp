@@ -1,6 +1,6 @@
 #include "lists/StampaDiario.h"
 
-#include "lists/DialogParts.h"
+#include "ui/DialogParts.h"
 #include "ui/SafeConnect.h"
 
 #include <QIcon>

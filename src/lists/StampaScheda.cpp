@@ -1,10 +1,10 @@
 #include "lists/StampaScheda.h"
 
-#include "lists/DialogParts.h"
-#include "lists/ReportPrint.h"
 #include "storage/Formats.h"
+#include "ui/DialogParts.h"
 #include "ui/DiaryWorkspace.h"
 #include "ui/Look.h"
+#include "ui/ReportPrint.h"
 #include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 #include "workspace/WorkspaceFields.h"

@@ -1,10 +1,10 @@
 #include "trend/Andamento.h"
 
-#include "lists/DialogParts.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "storage/SafeIo.h"
 #include "ui/CentredPanel.h"
+#include "ui/DialogParts.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
 #include "ui/Shapes.h"

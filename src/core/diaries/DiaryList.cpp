@@ -1,5 +1,7 @@
 #include "diaries/DiaryList.h"
 
+#include "storage/Formats.h"
+
 #include <QDir>
 
 #include <algorithm>
@@ -29,4 +31,10 @@ QStringList DiaryList::names(const QString &folder) {
             out.append(n);
     std::stable_sort(out.begin(), out.end(), lessThan);
     return out;
+}
+
+DiaryList::Chosen DiaryList::choose(const QString &folder, const QString &listed) {
+    const QString name = listed.left(listed.size() - 4);
+    return {Formats::trim(QString(folder + Formats::trim(listed))), name,
+            folder + name + QStringLiteral(".ini")};
 }

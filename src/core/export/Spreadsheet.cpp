@@ -22,7 +22,9 @@ constexpr const char *kHeader[] = {
     "<x:ExcelWorkbook>",
     "<x:ExcelWorksheets>",
     "<x:ExcelWorksheet>",
-    "<x:Name>Diario Alimentare</x:Name>",
+};
+// Then the sheet's name, and after it:
+constexpr const char *kHeaderAfterName[] = {
     "<x:WorksheetOptions>",
     "<x:Selected/>",
     "<x:Panes>",
@@ -136,24 +138,30 @@ void appendText(QByteArray &out, QByteArrayView text) {
     out.resize(at + (p - begin));
 }
 
-QByteArray headerPart() {
+QByteArray headerPart(const QString &sheetName, const QList<Spreadsheet::Sheet::Column> &columns) {
     QByteArray out;
     for (const char *piece : kHeader)
         out.append(piece);
-    const auto &columns = ExportGrid::columns();
-    for (std::size_t c = 1; c < columns.size(); ++c) {
+    out.append("<x:Name>");
+    appendText(out, Win1252::encode(sheetName));
+    out.append("</x:Name>");
+    for (const char *piece : kHeaderAfterName)
+        out.append(piece);
+    for (const Spreadsheet::Sheet::Column &c : columns) {
         out.append("<td style=\"text-align: left; font-weight: bold;\" width=")
-            .append(QByteArray::number(columns[c].exportWidth))
-            .append('>')
-            .append(Win1252::encode(QString::fromUtf8(columns[c].header)))
-            .append("</td>");
+            .append(QByteArray::number(c.width))
+            .append('>');
+        appendText(out, Win1252::encode(c.header));
+        out.append("</td>");
     }
     return out.append("</tr>");
 }
-} // namespace
 
-bool Spreadsheet::write(QIODevice &out, const ExportGrid &grid, const Progress &progress) {
-    QByteArray buf = headerPart();
+// The rows and the end, after the header: cell(r, c, scratch) gives a cell's
+// stored bytes.
+template <typename Cell>
+bool writeRows(QIODevice &out, QByteArray buf, int rows, int cols, const Cell &cell,
+               const Spreadsheet::Progress &progress) {
     buf.reserve(kFlushAt + qsizetype(64) * 1024);
     // Our own large buffer: one system call per megabyte, no second copy.
     auto flush = [&] {
@@ -162,14 +170,13 @@ bool Spreadsheet::write(QIODevice &out, const ExportGrid &grid, const Progress &
         return ok;
     };
     QByteArray scratch;
-    const int rows = grid.rowCount();
     for (int r = 0; r < rows; ++r) {
         if (progress && r % 64 == 0 && !progress(r, rows))
             return false;
         put(buf, "<tr>");
-        for (int c = 1; c < ExportGrid::kColumns; ++c) {
+        for (int c = 0; c < cols; ++c) {
             put(buf, kCellOpen);
-            appendText(buf, grid.exportBytes(r, c, scratch));
+            appendText(buf, cell(r, c, scratch));
             put(buf, kCellClose);
         }
         put(buf, "</tr>");
@@ -178,6 +185,40 @@ bool Spreadsheet::write(QIODevice &out, const ExportGrid &grid, const Progress &
     }
     buf.append("</table></body></html>");
     return flush();
+}
+
+const QString kDiarySheet = QStringLiteral("Diario Alimentare");
+} // namespace
+
+bool Spreadsheet::write(QIODevice &out, const ExportGrid &grid, const Progress &progress) {
+    // The card number (column 0) is not exported.
+    QList<Sheet::Column> columns;
+    for (std::size_t c = 1; c < ExportGrid::columns().size(); ++c)
+        columns.append({QString::fromUtf8(ExportGrid::columns()[c].header),
+                        ExportGrid::columns()[c].exportWidth});
+    return writeRows(
+        out, headerPart(kDiarySheet, columns), grid.rowCount(), ExportGrid::kColumns - 1,
+        [&grid](int r, int c, QByteArray &scratch) { return grid.exportBytes(r, c + 1, scratch); },
+        progress);
+}
+
+bool Spreadsheet::write(QIODevice &out, const Sheet &sheet) {
+    const int cols = int(sheet.columns.size());
+    return writeRows(out, headerPart(sheet.name, sheet.columns), int(sheet.rows.size()), cols,
+                     [&sheet](int r, int c, QByteArray &scratch) {
+                         const QStringList &row = sheet.rows[r];
+                         scratch = c < row.size() ? Win1252::encode(row[c]) : QByteArray();
+                         return QByteArrayView(scratch);
+                     },
+                     {});
+}
+
+bool Spreadsheet::write(const QString &path, const Sheet &sheet, QString *problem) {
+    const SafeIo::Problem why =
+        SafeIo::replace(path, [&](QIODevice &out) { return write(out, sheet); });
+    if (problem && why != SafeIo::Problem::None)
+        *problem = SafeIo::message(why, path);
+    return why == SafeIo::Problem::None;
 }
 
 bool Spreadsheet::write(const QString &path, const ExportGrid &grid, QString *problem,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,4 +27,17 @@ bool write(const QString &path, const ExportGrid &grid, QString *problem = nullp
 // The same bytes to a device; false as soon as the device takes fewer bytes,
 // or when progress says stop.
 bool write(QIODevice &out, const ExportGrid &grid, const Progress &progress = {});
+
+// Any other table of text cells in the same form, under its own sheet name.
+struct Sheet {
+    struct Column {
+        QString header;
+        int width = 180;
+    };
+    QString name;
+    QList<Column> columns;
+    QList<QStringList> rows; // a text per column
+};
+bool write(QIODevice &out, const Sheet &sheet);
+bool write(const QString &path, const Sheet &sheet, QString *problem = nullptr);
 } // namespace Spreadsheet

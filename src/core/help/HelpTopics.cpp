@@ -153,6 +153,42 @@ QStringList exportParagraphs() {
             "Il file aperto può quindi essere salvato sul disco rigido con un nome qualsiasi."),
     };
 }
+QStringList patientParagraphs() {
+    return {
+        QStringLiteral(
+            "La finestra \"Pazienti\", che si apre dalla schermata iniziale (anche con Ctrl+P), "
+            "mostra in una sola tabella tutti i diari della cartella, uno per riga: il paziente "
+            "dell'ultima scheda, la data dell'ultima scheda e i giorni trascorsi, l'ultimo peso "
+            "con il peso obiettivo e la distanza, la variazione dalla prima pesata e negli "
+            "ultimi 30 giorni, il ritmo in kg a settimana, l'I.M.C. con la sua categoria, i "
+            "giorni registrati negli ultimi 7 e 30 giorni, le chilocalorie medie degli ultimi 7 "
+            "giorni con una scheda e il giorno in cui, a questo ritmo, si raggiunge il peso "
+            "obiettivo."),
+        QStringLiteral(
+            "Il ritmo è calcolato sulla media mobile di 7 giorni degli ultimi 30 giorni, la "
+            "stessa che mostra la finestra \"Andamento\"; il giorno previsto manca quando il "
+            "peso si allontana dall'obiettivo o il ritmo è inferiore a 0,05 kg a settimana. "
+            "L'I.M.C. usa la statura e il sesso dei dati personali del diario."),
+        QStringLiteral(
+            "Un clic sull'intestazione di una colonna ordina le righe, come la scelta \"Ordina "
+            "per\"; il campo \"Cerca\" lascia solo i diari il cui nome o paziente contiene le "
+            "parole digitate. Chi non registra schede da più di 7, 14 o 30 giorni, a scelta, è "
+            "segnalato con (!) accanto ai giorni e con la riga in grassetto; \"Mostra solo "
+            "questi\" nasconde gli altri."),
+        QStringLiteral(
+            "Invio o un doppio clic su una riga apre il diario nella schermata di lavoro; alla "
+            "sua chiusura si torna a questa finestra con la riga aggiornata. \"Aggiorna\" (F5) "
+            "legge di nuovo la cartella, come avviene ogni volta che la finestra torna in primo "
+            "piano. Un diario che non si può leggere resta nell'elenco con il motivo al posto "
+            "dei dati."),
+        QStringLiteral(
+            "\"Stampa\" stampa la tabella come è mostrata su fogli A4 orizzontali; \"Esporta\" "
+            "la salva nel foglio elettronico Pazienti.xls della cartella dei diari. Per aprirsi "
+            "più in fretta la finestra conserva un riepilogo di ogni diario nel file "
+            "Pazienti_cache.txt e rilegge solo i diari cambiati; le scelte della finestra "
+            "restano nel file Pazienti_impostazioni.txt."),
+    };
+}
 } // namespace
 
 QString HelpTopics::title(HelpTopic topic) {
@@ -163,6 +199,8 @@ QString HelpTopics::title(HelpTopic topic) {
         return QStringLiteral("Gestione diari alimentari");
     case HelpTopic::Export:
         return QStringLiteral("Esportazione diario alimentare in Microsoft Excel");
+    case HelpTopic::Patients:
+        return QStringLiteral("Panoramica dei pazienti");
     }
     return {};
 }
@@ -175,6 +213,8 @@ QStringList HelpTopics::paragraphs(HelpTopic topic) {
         return diaryParagraphs();
     case HelpTopic::Export:
         return exportParagraphs();
+    case HelpTopic::Patients:
+        return patientParagraphs();
     }
     return {};
 }

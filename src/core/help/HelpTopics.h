@@ -6,9 +6,10 @@
 // The three help topics. Each help command names one; the texts live here so
 // that the windows sharing a topic show it character for character alike.
 enum class HelpTopic {
-    Start,   // the start window
-    Diaries, // create-diary, open-diary and workspace windows
-    Export,  // the export window
+    Start,    // the start window
+    Diaries,  // create-diary, open-diary and workspace windows
+    Export,   // the export window
+    Patients, // the patients overview
 };
 
 namespace HelpTopics {

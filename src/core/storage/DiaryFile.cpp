@@ -100,9 +100,10 @@ bool DiaryFile::open(const QString &path, Mode mode) {
 bool DiaryFile::openOnce(const QString &path, Mode mode, bool *retry) {
     close();
     path_ = path;
-    fd_ = SafeIo::openRegular(path, O_RDWR | O_CREAT, &problem_);
+    fd_ = SafeIo::openRegular(path, mode == Mode::ReadExisting ? O_RDWR : O_RDWR | O_CREAT,
+                              &problem_);
     writable_ = fd_.valid();
-    if (!fd_.valid() && mode == Mode::Read && problem_ == Problem::Io)
+    if (!fd_.valid() && mode != Mode::Write && problem_ == Problem::Io)
         fd_ = SafeIo::openRegular(path, O_RDONLY, &problem_);
     if (!fd_.valid())
         return false;
@@ -123,7 +124,7 @@ bool DiaryFile::openOnce(const QString &path, Mode mode, bool *retry) {
         close();
         return false;
     }
-    if (exclusive && mode == Mode::Read)
+    if (exclusive && mode != Mode::Write)
         SafeIo::lock(fd_.get(), false); // converts in place: never unlocked between
     return true;
 }
@@ -156,9 +157,11 @@ bool DiaryFile::recover() {
 
 void DiaryFile::close() { fd_.reset(); }
 
-qint64 DiaryFile::count() const {
+qint64 DiaryFile::count() const { return size() / Scheda::kSize; }
+
+qint64 DiaryFile::size() const {
     struct stat st {};
-    return fd_.valid() && ::fstat(fd_.get(), &st) == 0 ? st.st_size / Scheda::kSize : 0;
+    return fd_.valid() && ::fstat(fd_.get(), &st) == 0 ? qint64(st.st_size) : 0;
 }
 
 bool DiaryFile::readRaw(qint64 k, QByteArray &out) {
@@ -220,14 +223,22 @@ bool DiaryFile::forEachRecord(const QString &path,
 bool DiaryFile::forEachRecord(const QString &path, qint64 first, qint64 end,
                               const std::function<bool(qint64, const char *)> &fn) {
     DiaryFile f;
-    if (!f.open(path, Mode::Read))
+    return f.open(path, Mode::Read) && f.forEach(first, end, fn);
+}
+
+bool DiaryFile::forEach(qint64 first, qint64 end,
+                        const std::function<bool(qint64, const char *)> &fn) {
+    if (!fd_.valid())
         return false;
     constexpr qint64 kBlockCards = 512; // about 1 MB a read
-    QByteArray block(kBlockCards * Scheda::kSize, Qt::Uninitialized);
-    const qint64 total = qMin(f.count(), end);
-    for (qint64 k = qMax<qint64>(first, 0); k < total;) {
+    const qint64 total = qMin(count(), end);
+    first = qMax<qint64>(first, 0);
+    // A small diary takes a block of its own size only.
+    QByteArray block(qBound<qint64>(1, total - first, kBlockCards) * Scheda::kSize,
+                     Qt::Uninitialized);
+    for (qint64 k = first; k < total;) {
         const qint64 n = qMin(kBlockCards, total - k);
-        if (!preadAll(f.fd_.get(), block.data(), n * Scheda::kSize, k * Scheda::kSize))
+        if (!preadAll(fd_.get(), block.data(), n * Scheda::kSize, k * Scheda::kSize))
             return false;
         for (qint64 i = 0; i < n; ++i, ++k)
             if (!fn(k, block.constData() + i * Scheda::kSize))

@@ -22,7 +22,10 @@
 // torn card. The diary's own bytes stay plain records.
 class DiaryFile {
 public:
-    enum class Mode { Read, Write };
+    // ReadExisting reads as Read does but never creates a missing file: a
+    // reader that only looks (an overview of the folder) must not bring back
+    // a diary deleted meanwhile.
+    enum class Mode { Read, Write, ReadExisting };
 
     ~DiaryFile() { close(); }
 
@@ -36,6 +39,8 @@ public:
     qint64 recovered() const { return recovered_; }
     // Whole cards in the file; trailing bytes of an incomplete record do not count.
     qint64 count() const;
+    // The file's size in bytes, as seen under the lock.
+    qint64 size() const;
     // Reads card k (0-based). A card that is not complete in the file fails.
     bool read(qint64 k, TScheda &out);
     bool readRaw(qint64 k, QByteArray &out);
@@ -53,6 +58,10 @@ public:
     // The same for the cards from first up to end (or the last card, if fewer).
     static bool forEachRecord(const QString &path, qint64 first, qint64 end,
                               const std::function<bool(qint64 k, const char *record)> &fn);
+
+    // forEachRecord on this open file, under the lock it holds.
+    bool forEach(qint64 first, qint64 end,
+                 const std::function<bool(qint64 k, const char *record)> &fn);
 
     static QString journalPath(const QString &diaryPath);
 

@@ -249,7 +249,7 @@ Summary summarize(const Series &series, Period period, const QDate &today) {
                 days.begin());
     s.daysWithCard = s.end - s.begin;
     double kcalSum = 0;
-    const Day *lastDay = nullptr;
+    const Day *firstDay = nullptr, *lastDay = nullptr;
     for (int i = s.begin; i < s.end; ++i) {
         const Day &d = days[i];
         if (has(d.kcal)) {
@@ -261,6 +261,7 @@ Summary summarize(const Series &series, Period period, const QDate &today) {
         if (++s.weighings == 1) {
             s.first = s.lowest = s.highest = d.weight;
             s.firstDate = s.lowestDate = s.highestDate = d.date;
+            firstDay = &d;
         }
         if (d.weight < s.lowest) {
             s.lowest = d.weight;
@@ -277,8 +278,10 @@ Summary summarize(const Series &series, Period period, const QDate &today) {
         s.lastDate = lastDay->date;
         s.change = s.last - s.first;
         const qint64 span = s.firstDate.daysTo(s.lastDate);
-        if (span > 0)
+        if (span > 0) {
             s.perWeek = s.change / double(span) * 7;
+            s.averagePerWeek = (lastDay->average - firstDay->average) / double(span) * 7;
+        }
         s.target = lastDay->target;
         if (has(s.target))
             s.toTarget = s.last - s.target;

@@ -90,8 +90,12 @@ struct Summary {
     int weighings = 0;
     QDate firstDate, lastDate, lowestDate, highestDate;
     double first = kNone, last = kNone, lowest = kNone, highest = kNone;
-    double change = kNone;   // last minus first
-    double perWeek = kNone;  // change over the days between them, times 7
+    double change = kNone;  // last minus first
+    double perWeek = kNone; // change over the days between them, times 7
+    // The pace of the 7-day moving average: its change from the first to the
+    // last weighing, over the days between them, times 7. Steadier than
+    // perWeek, which two single weighings decide.
+    double averagePerWeek = kNone;
     double target = kNone;   // of the card of the last weight
     double toTarget = kNone; // last weight minus that target
     double averageKcal = kNone;

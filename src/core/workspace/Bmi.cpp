@@ -58,11 +58,16 @@ double Bmi::rounded(double index) {
     return static_cast<double>(static_cast<long double>(whole) / 100.0L);
 }
 
-QString Bmi::category(double index, Sesso sesso) {
+int Bmi::categoryIndex(double index, Sesso sesso) {
     const long double i = index;
-    std::size_t row = 0;
+    int row = 0;
     for (const Bound &b : kBounds)
         if (i >= (sesso == Sesso::Donna ? b.donna : b.uomo))
             ++row;
+    return row;
+}
+
+QString Bmi::category(double index, Sesso sesso) {
+    const auto row = std::size_t(categoryIndex(index, sesso));
     return QString::fromLatin1(sesso == Sesso::Donna ? kDonna[row] : kUomo[row]);
 }

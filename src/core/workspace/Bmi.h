@@ -18,4 +18,6 @@ double index(double weightKg, double heightCm);
 double rounded(double index);
 // The category message of the unrounded index.
 QString category(double index, Sesso sesso);
+// Which category that is: 0 below the first bound, then one per bound up to 9.
+int categoryIndex(double index, Sesso sesso);
 } // namespace Bmi

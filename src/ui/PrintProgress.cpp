@@ -1,4 +1,4 @@
-#include "lists/PrintProgress.h"
+#include "ui/PrintProgress.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "lists/DialogParts.h"
+#include "ui/DialogParts.h"
 
 #include "ui/Look.h"
 #include "ui/Shapes.h"

@@ -1,8 +1,8 @@
-#include "lists/ReportPrint.h"
+#include "ui/ReportPrint.h"
 
-#include "lists/PrintProgress.h"
 #include "lists/reports/Report.h"
 #include "ui/MessageFunnel.h"
+#include "ui/PrintProgress.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

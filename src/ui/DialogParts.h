@@ -6,7 +6,7 @@
 class QPushButton;
 class QWidget;
 
-// Pieces the search, diary print and card print windows share.
+// Pieces the list, print, trend and overview windows share.
 namespace DialogParts {
 // A box with a vertical gradient from steel blue to white.
 QWidget *gradientBox(QWidget *parent, const char *name, const QRect &place,

@@ -1,0 +1,583 @@
+#include "patients/Pazienti.h"
+
+#include "diaries/DiaryList.h"
+#include "export/Spreadsheet.h"
+#include "lists/reports/Report.h"
+#include "patients/FiguresCache.h"
+#include "patients/FolderScan.h"
+#include "patients/PatientsModel.h"
+#include "storage/Formats.h"
+#include "storage/ProgramFolder.h"
+#include "storage/SafeIo.h"
+#include "ui/ClickablePicture.h"
+#include "ui/DialogParts.h"
+#include "ui/DiaryPick.h"
+#include "ui/Look.h"
+#include "ui/MessageFunnel.h"
+#include "ui/Page.h"
+#include "ui/PrintProgress.h"
+#include "ui/ReportPrint.h"
+#include "ui/SafeConnect.h"
+#include "ui/Shapes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using Patients::Figures;
+
+namespace {
+constexpr int kNotSeenChoices[] = {7, 14, 30};
+// A refresh asked by the window coming back to the front within this time of
+// the last one is left out: showing the window has just read the folder.
+constexpr int kStaleMs = 1000;
+// One printed line of the table.
+constexpr double kPrintLineMm = 3.2;
+
+const QString kHintApri = QStringLiteral("Apre il diario della riga scelta (Invio o doppio clic).");
+const QString kHintAggiorna =
+    QStringLiteral("Legge di nuovo la cartella dei diari (F5): solo i diari cambiati.");
+const QString kHintStampa =
+    QStringLiteral("Stampa la tabella come è mostrata su un foglio A4 orizzontale.");
+const QString kHintEsporta = QStringLiteral("Salva la tabella come è mostrata nel foglio "
+                                            "elettronico %1 della cartella dei diari.")
+                                 .arg(QString::fromLatin1(Overview::kExportFileName));
+const QString kHintChiudi = QStringLiteral("Torna alla schermata iniziale.");
+const QString kHintGuida = QStringLiteral("Guida");
+
+QLabel *fieldLabel(QWidget *parent, const char *name, const QString &text, QWidget *buddy) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(Look::font("Verdana", 10, true));
+    l->setBuddy(buddy);
+    return l;
+}
+
+QString settingsPath() {
+    return ProgramFolder::file(QString::fromLatin1(OverviewSettings::kFileName));
+}
+} // namespace
+
+TfrmPazienti::TfrmPazienti(QWidget *parent) : QWidget(parent) {
+    setObjectName("frmPazienti");
+    setWindowTitle(" Nutrevo - Pazienti");
+    setMinimumSize(800, 560);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(16, 12, 16, 12);
+    root->setSpacing(10);
+
+    // Title with the help and close pictures.
+    auto *top = new QHBoxLayout;
+    QWidget *banner = DialogParts::banner(this, "imgLogo", QStringLiteral("PAZIENTI"), {});
+    banner->setMinimumHeight(52);
+    top->addWidget(banner, 1);
+    auto *guida = placedPicture(this, "imgGuida", ":/icons/guida.svg", kHintGuida, {});
+    auto *esci =
+        placedPicture(this, "imgChiudi", ":/icons/chiudi.svg", QStringLiteral("Chiudi"), {});
+    for (ClickablePicture *p : {guida, esci}) {
+        p->setFixedSize(40, 40);
+        top->addWidget(p);
+    }
+    root->addLayout(top);
+
+    // Filter, the choice of "not seen" and the order.
+    QWidget *tools = DialogParts::gradientBox(this, "shpComandi", {});
+    auto *rows = new QVBoxLayout(tools);
+    rows->setContentsMargins(12, 6, 12, 6);
+    rows->setSpacing(4);
+    auto *row = new QHBoxLayout;
+    auto *second = new QHBoxLayout;
+    rows->addLayout(row);
+    rows->addLayout(second);
+    txtFiltro = new QLineEdit(tools);
+    txtFiltro->setObjectName("txtFiltro");
+    txtFiltro->setFont(Look::font("Verdana", 10));
+    txtFiltro->setPlaceholderText(QStringLiteral("nome del diario o del paziente"));
+    txtFiltro->setClearButtonEnabled(true);
+    txtFiltro->setAccessibleName(QStringLiteral("Cerca"));
+    txtFiltro->setToolTip(QStringLiteral("Mostra solo i diari il cui nome o paziente contiene "
+                                         "le parole digitate"));
+    txtFiltro->setMinimumWidth(220);
+    cboGiorni = new QComboBox(tools);
+    cboGiorni->setObjectName("cboGiorni");
+    cboGiorni->setFont(Look::font("Verdana", 10));
+    for (int n : kNotSeenChoices)
+        cboGiorni->addItem(QStringLiteral("%1 giorni").arg(n), n);
+    cboGiorni->setAccessibleName(QStringLiteral("Segnala chi non scrive da più di"));
+    cboGiorni->setToolTip(QStringLiteral("Le righe di chi non registra una scheda da più di "
+                                         "questi giorni sono segnate con (!)"));
+    chkSoloNonVisti = new QCheckBox(QStringLiteral("Mostra &solo questi"), tools);
+    chkSoloNonVisti->setObjectName("chkSoloNonVisti");
+    chkSoloNonVisti->setFont(Look::font("Verdana", 10));
+    chkSoloNonVisti->setToolTip(QStringLiteral("Mostra solo i diari segnati con (!) e quelli che "
+                                               "non si possono leggere"));
+    cboOrdine = new QComboBox(tools);
+    cboOrdine->setObjectName("cboOrdine");
+    cboOrdine->setFont(Look::font("Verdana", 10));
+    for (const Overview::ColumnInfo &c : Overview::columns())
+        cboOrdine->addItem(QString::fromUtf8(c.header));
+    cboOrdine->setAccessibleName(QStringLiteral("Ordina per"));
+    chkDecrescente = new QCheckBox(QStringLiteral("&Decrescente"), tools);
+    chkDecrescente->setObjectName("chkDecrescente");
+    chkDecrescente->setFont(Look::font("Verdana", 10));
+    row->addWidget(fieldLabel(tools, "lblFiltro", QStringLiteral("&Cerca:"), txtFiltro));
+    row->addWidget(txtFiltro, 1);
+    row->addSpacing(16);
+    row->addWidget(fieldLabel(tools, "lblOrdine", QStringLiteral("&Ordina per:"), cboOrdine));
+    row->addWidget(cboOrdine);
+    row->addWidget(chkDecrescente);
+    second->addWidget(fieldLabel(tools, "lblGiorni",
+                                 QStringLiteral("Se&gnala chi non scrive da più di"), cboGiorni));
+    second->addWidget(cboGiorni);
+    second->addSpacing(8);
+    second->addWidget(chkSoloNonVisti);
+    second->addStretch(1);
+    root->addWidget(tools);
+
+    // The table, or the line that says there is nothing to show, on white.
+    QWidget *white = styledBox(this, "shpTabella", {}, "background: white; border-radius: 8px;");
+    auto *whiteLayout = new QVBoxLayout(white);
+    whiteLayout->setContentsMargins(6, 6, 6, 6);
+    stkTabella = new QStackedWidget(white);
+    stkTabella->setObjectName("stkTabella");
+    whiteLayout->addWidget(stkTabella);
+    root->addWidget(white, 1);
+
+    model_ = new PatientsModel(this);
+    filter_ = new PatientsFilter(this);
+    filter_->setSourceModel(model_);
+    tblPazienti = new QTableView(stkTabella);
+    tblPazienti->setObjectName("tblPazienti");
+    tblPazienti->setAccessibleName(QStringLiteral("Tabella dei pazienti"));
+    tblPazienti->setModel(filter_);
+    tblPazienti->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblPazienti->setSelectionMode(QAbstractItemView::SingleSelection);
+    tblPazienti->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblPazienti->setSortingEnabled(true);
+    // The header's own first choice would be the names backwards.
+    tblPazienti->sortByColumn(Overview::Diario, Qt::AscendingOrder);
+    tblPazienti->setWordWrap(false);
+    tblPazienti->setFont(Look::font("Verdana", 10));
+    tblPazienti->verticalHeader()->hide();
+    tblPazienti->verticalHeader()->setDefaultSectionSize(26);
+    tblPazienti->horizontalHeader()->setFont(Look::font("Verdana", 9, true));
+    tblPazienti->horizontalHeader()->setStretchLastSection(true);
+    tblPazienti->horizontalHeader()->setSortIndicatorShown(true);
+    // Widths fixed once from the columns' own measures: fitting them to the
+    // contents would measure every cell at each row that arrives.
+    const QFontMetrics cells(tblPazienti->font()), heads(tblPazienti->horizontalHeader()->font());
+    for (int c = 0; c < Overview::kColumnCount; ++c) {
+        const Overview::ColumnInfo &info = Overview::columns()[std::size_t(c)];
+        // Figures take a few characters; the names what most of them need.
+        const int chars = info.number ? 6 : c == Overview::Diario ? 28 : qMin(info.printWidth, 18);
+        const int text = cells.averageCharWidth() * chars;
+        const int head = heads.horizontalAdvance(QString::fromUtf8(info.header));
+        tblPazienti->setColumnWidth(c, qMax(text, head) + 24);
+    }
+    stkTabella->addWidget(tblPazienti);
+    lblVuoto = new QLabel(QStringLiteral("Nessun diario nella cartella"), stkTabella);
+    lblVuoto->setObjectName("lblVuoto");
+    lblVuoto->setAlignment(Qt::AlignCenter);
+    lblVuoto->setWordWrap(true);
+    lblVuoto->setFont(Look::font("Verdana", 14, true));
+    lblVuoto->setStyleSheet(QStringLiteral("color: %1;").arg(Look::kMediumBlue.name()));
+    stkTabella->addWidget(lblVuoto);
+
+    // The count and the commands.
+    auto *commands = new QHBoxLayout;
+    lblConteggio = new QLabel(this);
+    lblConteggio->setObjectName("lblConteggio");
+    lblConteggio->setFont(Look::font("Verdana", 10, true));
+    lblConteggio->setStyleSheet(QStringLiteral("color: %1;").arg(Look::kDarkBlue.name()));
+    lblConteggio->setWordWrap(true);
+    lblConteggio->setMinimumWidth(120);
+    commands->addWidget(lblConteggio, 1);
+    struct Command {
+        const char *name, *words, *label;
+        const QString &hint;
+        void (TfrmPazienti::*handler)();
+    };
+    const Command list[] = {
+        {"btnApri", "APRI DIARIO", "Apri diario", kHintApri, &TfrmPazienti::btnApriClick},
+        {"btnAggiorna", "AGGIORNA", "Aggiorna", kHintAggiorna, &TfrmPazienti::btnAggiornaClick},
+        {"btnStampa", "STAMPA", "Stampa", kHintStampa, &TfrmPazienti::btnStampaClick},
+        {"btnEsporta", "ESPORTA", "Esporta", kHintEsporta, &TfrmPazienti::btnEsportaClick},
+        {"btnChiudi", "CHIUDI", "Chiudi", kHintChiudi, &TfrmPazienti::btnChiudiClick},
+    };
+    setTabOrder(txtFiltro, cboGiorni);
+    setTabOrder(cboGiorni, chkSoloNonVisti);
+    setTabOrder(chkSoloNonVisti, cboOrdine);
+    setTabOrder(cboOrdine, chkDecrescente);
+    setTabOrder(chkDecrescente, tblPazienti);
+    QWidget *previous = tblPazienti;
+    for (const Command &c : list) {
+        ClickablePicture *b = wordButton(this, c.name, QString::fromLatin1(c.words),
+                                         QString::fromLatin1(c.label), {});
+        b->setFixedSize(148, 40);
+        b->setToolTip(c.hint);
+        commands->addWidget(b);
+        Safe::connect(b, &QAbstractButton::clicked, this, c.handler);
+        Safe::connect(b, &ClickablePicture::hovered, this, [this, h = c.hint] { hint(h); });
+        setTabOrder(previous, b);
+        previous = b;
+    }
+    root->addLayout(commands);
+
+    QWidget *shpInfo = styledBox(
+        this, "shpInfo", {},
+        QStringLiteral("background: %1; border-radius: 6px;").arg(Look::kMediumBlue.name()));
+    auto *infoLayout = new QHBoxLayout(shpInfo);
+    infoLayout->setContentsMargins(12, 0, 12, 0);
+    panInfo = new QLabel(shpInfo);
+    panInfo->setObjectName("panInfo");
+    panInfo->setMinimumHeight(36);
+    panInfo->setFont(Look::font("Tahoma", 11));
+    panInfo->setStyleSheet("color: white;");
+    panInfo->setAccessibleName(QStringLiteral("Suggerimento"));
+    infoLayout->addWidget(panInfo);
+    root->addWidget(shpInfo);
+
+    Safe::connect(guida, &QAbstractButton::clicked, this, &TfrmPazienti::imgGuidaClick);
+    Safe::connect(guida, &ClickablePicture::hovered, this, [this] { hint(kHintGuida); });
+    Safe::connect(esci, &QAbstractButton::clicked, this, &TfrmPazienti::btnChiudiClick);
+    Safe::connect(esci, &ClickablePicture::hovered, this, [this] { hint(kHintChiudi); });
+    Safe::connect(txtFiltro, &QLineEdit::textChanged, this, [this](const QString &text) {
+        filter_->setFilterText(text);
+        updateView();
+    });
+    Safe::connect(cboGiorni, &QComboBox::currentIndexChanged, this, &TfrmPazienti::contextChanged);
+    Safe::connect(chkSoloNonVisti, &QCheckBox::toggled, this, [this](bool on) {
+        filter_->setOnlyNotSeen(on);
+        updateView();
+    });
+    Safe::connect(cboOrdine, &QComboBox::currentIndexChanged, this, &TfrmPazienti::sortChosen);
+    Safe::connect(chkDecrescente, &QCheckBox::toggled, this, &TfrmPazienti::sortChosen);
+    // A click on a header sorts; the order's fields follow it.
+    Safe::connect(tblPazienti->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+                  [this](int column, Qt::SortOrder order) {
+                      const QSignalBlocker a(cboOrdine), b(chkDecrescente);
+                      cboOrdine->setCurrentIndex(column);
+                      chkDecrescente->setChecked(order == Qt::DescendingOrder);
+                  });
+    Safe::connect(tblPazienti, &QTableView::activated, this, &TfrmPazienti::btnApriClick);
+    Safe::connect(tblPazienti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                  [this](const QModelIndex &current, const QModelIndex &) {
+                      if (current.isValid())
+                          current_ = model_->row(filter_->mapToSource(current).row()).name;
+                  });
+    // Rows that cannot be read show their reason over the figures' cells.
+    const auto spans = [this] {
+        if (spansPending_)
+            return;
+        spansPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            spansPending_ = false;
+            updateSpans();
+        });
+    };
+    Safe::connect(filter_, &QAbstractItemModel::layoutChanged, this, spans);
+    Safe::connect(filter_, &QAbstractItemModel::modelReset, this, spans);
+    Safe::connect(filter_, &QAbstractItemModel::rowsInserted, this, spans);
+    Safe::connect(filter_, &QAbstractItemModel::rowsRemoved, this, spans);
+    Safe::connect(filter_, &QAbstractItemModel::dataChanged, this, spans);
+
+    setMouseTracking(true);
+    updateView();
+}
+
+TfrmPazienti::~TfrmPazienti() = default;
+
+QDate TfrmPazienti::today() const { return today_.isValid() ? today_ : QDate::currentDate(); }
+
+void TfrmPazienti::paintEvent(QPaintEvent *) { paintShade(this, Look::kMediumBlue); }
+
+void TfrmPazienti::hint(const QString &text) { panInfo->setText(text); }
+
+void TfrmPazienti::mouseMoveEvent(QMouseEvent *e) {
+    // Over the background the hint line empties, as in the other windows.
+    panInfo->clear();
+    QWidget::mouseMoveEvent(e);
+}
+
+void TfrmPazienti::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    if (e->spontaneous())
+        return;
+    if (!settingsLoaded_) {
+        settings_ = OverviewSettings::load(settingsPath());
+        settingsLoaded_ = true;
+        applySettings();
+    }
+    // The window is painted first; the rows come after.
+    QTimer::singleShot(0, this, [this] {
+        Safe::run(this, [this] {
+            refresh();
+            if (isVisible() && !focusWidget())
+                tblPazienti->setFocus();
+        });
+    });
+}
+
+void TfrmPazienti::hideEvent(QHideEvent *e) {
+    QWidget::hideEvent(e);
+    if (e->spontaneous() || !settingsLoaded_)
+        return;
+    takeSettings();
+}
+
+void TfrmPazienti::closeEvent(QCloseEvent *e) {
+    e->accept();
+    emit backToStart();
+}
+
+void TfrmPazienti::changeEvent(QEvent *e) {
+    QWidget::changeEvent(e);
+    // Back in front: a diary added, removed or written meanwhile shows.
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow() || !isVisible() || busy_)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !busy_ && sinceRefresh_.isValid() && sinceRefresh_.elapsed() > kStaleMs)
+            Safe::run(this, [this] { refresh(); });
+    });
+}
+
+void TfrmPazienti::keyPressEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_F5 && e->modifiers() == Qt::NoModifier) {
+        btnAggiornaClick();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (e->matches(QKeySequence::Find)) {
+        txtFiltro->setFocus(Qt::ShortcutFocusReason);
+        txtFiltro->selectAll();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TfrmPazienti::applySettings() {
+    const QSignalBlocker a(txtFiltro), b(cboGiorni), c(chkSoloNonVisti), d(cboOrdine),
+        f(chkDecrescente);
+    txtFiltro->setText(settings_.filter);
+    cboGiorni->setCurrentIndex(qMax(0, cboGiorni->findData(settings_.notSeenDays)));
+    chkSoloNonVisti->setChecked(settings_.onlyNotSeen);
+    cboOrdine->setCurrentIndex(qMax(0, Overview::columnOf(settings_.sortKey)));
+    chkDecrescente->setChecked(settings_.descending);
+    filter_->setFilterText(settings_.filter);
+    filter_->setOnlyNotSeen(settings_.onlyNotSeen);
+    model_->setContext({today(), settings_.notSeenDays});
+    sortChosen();
+}
+
+void TfrmPazienti::takeSettings() {
+    OverviewSettings now;
+    now.filter = txtFiltro->text();
+    now.notSeenDays = cboGiorni->currentData().toInt();
+    now.onlyNotSeen = chkSoloNonVisti->isChecked();
+    now.sortKey =
+        QString::fromLatin1(Overview::columns()[std::size_t(cboOrdine->currentIndex())].key);
+    now.descending = chkDecrescente->isChecked();
+    // Written only when something changed; a folder that takes no file keeps
+    // the defaults for next time, and says nothing: the table is not at stake.
+    if (!(now == settings_) && now.save(settingsPath()))
+        settings_ = now;
+}
+
+void TfrmPazienti::contextChanged() {
+    model_->setContext({today(), cboGiorni->currentData().toInt()});
+    filter_->invalidate();
+    updateView();
+}
+
+void TfrmPazienti::sortChosen() {
+    tblPazienti->sortByColumn(cboOrdine->currentIndex(), chkDecrescente->isChecked()
+                                                             ? Qt::DescendingOrder
+                                                             : Qt::AscendingOrder);
+}
+
+void TfrmPazienti::updateSpans() {
+    tblPazienti->clearSpans();
+    for (int r = 0; r < filter_->rowCount(); ++r) {
+        const Figures &f = model_->row(filter_->mapToSource(filter_->index(r, 0)).row());
+        if (f.state != Figures::State::Read)
+            tblPazienti->setSpan(r, Overview::Paziente, 1,
+                                 Overview::kColumnCount - Overview::Paziente);
+    }
+}
+
+void TfrmPazienti::updateView() {
+    const int all = model_->rowCount();
+    stkTabella->setCurrentWidget(all == 0 ? static_cast<QWidget *>(lblVuoto) : tblPazienti);
+    const Overview::Context &c = model_->context();
+    int marked = 0;
+    for (const Figures &f : model_->rows())
+        marked += f.notSeen(c.today, c.notSeenDays);
+    QString text = all == 1 ? QStringLiteral("1 diario nella cartella")
+                            : QStringLiteral("%1 diari nella cartella").arg(all);
+    if (filter_->rowCount() != all)
+        text += QStringLiteral(", %1 mostrati").arg(filter_->rowCount());
+    if (marked > 0)
+        text += QStringLiteral(", %1 da rivedere (!)").arg(marked);
+    lblConteggio->setText(all == 0 ? QString() : text + u'.');
+}
+
+std::vector<const Figures *> TfrmPazienti::shownRows(const QString &what) {
+    std::vector<const Figures *> out;
+    out.reserve(std::size_t(filter_->rowCount()));
+    for (int r = 0; r < filter_->rowCount(); ++r)
+        out.push_back(&model_->row(filter_->mapToSource(filter_->index(r, 0)).row()));
+    if (out.empty())
+        Msg::warning(
+            this,
+            QStringLiteral("Attenzione: la tabella non mostra nessun diario da %1.").arg(what));
+    return out;
+}
+
+void TfrmPazienti::refresh() {
+    if (busy_)
+        return;
+    busy_ = true;
+    const auto done = qScopeGuard([this] {
+        busy_ = false;
+        sinceRefresh_.start();
+    });
+    const QString folder = ProgramFolder::path();
+    const QString cachePath = folder + QString::fromLatin1(FiguresCache::kFileName);
+    std::vector<Figures> known;
+    if (!cacheLoaded_) {
+        known = FiguresCache::load(cachePath);
+        cacheLoaded_ = true;
+    } else {
+        known = model_->rows();
+    }
+    const QString keep = current_;
+    Patients::FolderScan scan(folder, today());
+    scan.plan(known);
+    // The cache follows the folder: written when a diary was read, added or
+    // went away since it was last read or written.
+    cacheStale_ = cacheStale_ || scan.pending() > 0 || scan.reused() != int(known.size());
+    known.clear();
+    model_->setContext({today(), cboGiorni->currentData().toInt()});
+    model_->setRows(scan.rows());
+    const auto select = [this, &keep] {
+        const int r = model_->rowOf(keep);
+        const QModelIndex at =
+            r < 0 ? filter_->index(0, 0) : filter_->mapFromSource(model_->index(r, 0));
+        if (at.isValid())
+            tblPazienti->setCurrentIndex(at);
+    };
+    select();
+    updateView();
+    if (scan.pending() > 0) {
+        PrintProgress progress(this, QStringLiteral(" Pazienti"),
+                               QStringLiteral("Avanzamento della lettura dei diari"));
+        const ReportProgress tell =
+            progress.counting(QStringLiteral("Lettura del diario %1 di %2 in corso..."));
+        scan.read([&](int row) { model_->setRow(row, scan.rows()[std::size_t(row)]); }, tell);
+        updateView();
+    }
+    if (cacheStale_ && FiguresCache::save(cachePath, FiguresCache::format(model_->rows())))
+        cacheStale_ = false;
+    if (!tblPazienti->currentIndex().isValid())
+        select();
+}
+
+void TfrmPazienti::btnAggiornaClick() { refresh(); }
+
+void TfrmPazienti::btnApriClick() {
+    const QModelIndex at = tblPazienti->currentIndex();
+    if (!diaryPicked(this, filter_->rowCount(),
+                     at.isValid() && tblPazienti->selectionModel()->isRowSelected(at.row()),
+                     QStringLiteral("Apri diario")))
+        return;
+    const QString name = model_->row(filter_->mapToSource(at).row()).name;
+    const QString folder = ProgramFolder::path();
+    // The open-diary window lists the folder just before; here the row may be
+    // older than a deletion on another workstation, and opening would bring
+    // the diary back empty.
+    if (!DiaryList::names(folder).contains(name)) {
+        Msg::warning(this, QStringLiteral("Attenzione: il diario \"%1\" non si trova più nella "
+                                          "cartella.")
+                               .arg(name));
+        refresh();
+        return;
+    }
+    const DiaryList::Chosen chosen = DiaryList::choose(folder, name);
+    const QFileInfo fi(chosen.diaryPath);
+    if (fi.isSymLink() || (fi.exists() && !fi.isFile())) {
+        Msg::warning(this, SafeIo::message(fi.isSymLink() ? SafeIo::Problem::Link
+                                                          : SafeIo::Problem::NotRegular,
+                                           chosen.diaryPath));
+        return;
+    }
+    current_ = name;
+    emit diaryChosen(chosen.diaryPath, chosen.name, chosen.iniPath);
+}
+
+void TfrmPazienti::btnStampaClick() {
+    const std::vector<const Figures *> rows = shownRows(QStringLiteral("stampare"));
+    if (rows.empty())
+        return;
+    Report report(QStringLiteral(":/reports/pazienti.json"));
+    {
+        PrintProgress progress(this);
+        const Overview::Context &c = model_->context();
+        report.memo("txtTitolo")
+            .setText(QStringLiteral("PAZIENTI - %1 - %2")
+                         .arg(Formats::date(c.today),
+                              rows.size() == 1 ? QStringLiteral("1 diario")
+                                               : QStringLiteral("%1 diari").arg(rows.size())));
+        report.memo("txtIntestazione").setText(Overview::printHeader());
+        ReportObject &lines = report.memo("txtRighe");
+        lines.lines = Overview::printLines(rows, c);
+        lines.rect.setHeight(lines.lineCount() * kPrintLineMm);
+        report.band("MasterData").height = lines.rect.height() + 2;
+        report.memo("txtLegenda")
+            .setText(QStringLiteral("(!) nessuna scheda da più di %1 giorni.  Kg a settimana: "
+                                    "ritmo della media mobile di 7 giorni negli ultimi 30 giorni.")
+                         .arg(c.notSeenDays));
+        if (!report.prepare(progress.layout()))
+            return;
+    }
+    printReport(report, this);
+}
+
+void TfrmPazienti::btnEsportaClick() {
+    const std::vector<const Figures *> rows = shownRows(QStringLiteral("esportare"));
+    if (rows.empty())
+        return;
+    const QString path = ProgramFolder::file(QString::fromLatin1(Overview::kExportFileName));
+    QString problem;
+    bool written;
+    {
+        WaitCursor wait;
+        written = Spreadsheet::write(path, Overview::sheet(rows, model_->context()), &problem);
+    }
+    if (!written) {
+        Msg::warning(this, problem);
+        return;
+    }
+    if (Msg::confirm(this, QStringLiteral("La tabella è stata salvata nel foglio elettronico "
+                                          "\"%1\".\r\n\r\nAprire il file adesso?")
+                               .arg(QDir::toNativeSeparators(path))))
+        emit openAsked(path);
+}
+
+void TfrmPazienti::btnChiudiClick() { close(); }
+
+void TfrmPazienti::imgGuidaClick() { emit helpAsked(); }
