@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/DiaryFile.h"
 #include "storage/Scheda.h"
 #include "ui/DiaryWorkspace.h"
 
@@ -8,7 +9,6 @@
 #include <array>
 #include <functional>
 
-class DiaryFile;
 enum class CommandPlace;
 class QLabel;
 class QLineEdit;
@@ -100,6 +100,7 @@ private:
     // access error. Returns false on failure.
     bool withDiary(const std::function<bool(DiaryFile &)> &step);
     bool loadCard(DiaryFile &file, qint64 k);
+    void showPlace(const TScheda &card, const DiaryFile::Place &place);
     // Save's checks, writing and message; true when the card was stored.
     bool save();
     // lblPosizione and what it tells assistive technology.
@@ -110,8 +111,9 @@ private:
     void noCards();
     void loadSubject();
     void storeSubject();
-    // Says which card a journal left by an interrupted save put back.
-    void reportRecovered(qint64 card);
+    // Says which card a journal left by an interrupted save put back, or
+    // where a journal that was not applied was set aside.
+    void reportRecovered(qint64 card, const QString &setAside = {});
     // Today's copy of the diary and its subject file, once a day.
     void backUp();
 
@@ -127,6 +129,6 @@ private:
     QWidget *bar_ = nullptr;
     QWidget *shpInfo_ = nullptr;
     QScrollArea *scroll_ = nullptr;
-    // The stored bytes of the card shown, to notice another workstation's change.
-    QByteArray loaded_;
+    // The card shown as stored, to find it again and notice another workstation's change.
+    DiaryFile::Place loaded_;
 };
