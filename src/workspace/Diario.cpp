@@ -115,6 +115,10 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     // Owned by the window; applies the field and hint rules to what was built above.
     new FieldRules(this, panInfo);
 
+    dailyWatch_ = new QFutureWatcher<QString>(this);
+    Safe::connect(dailyWatch_, &QFutureWatcher<QString>::finished, this,
+                  &TfrmDiario::dailyCopyDone);
+
     for (QWidget *w = pan->parentWidget(); w && !scroll_; w = w->parentWidget())
         scroll_ = qobject_cast<QScrollArea *>(w);
     if (scroll_) {
@@ -466,14 +470,27 @@ void TfrmDiario::backUp() {
     const QFileInfo fi(diaryPath());
     if (fi.suffix() != QLatin1String("dia"))
         return;
-    const QString problem =
-        Backups::daily(fi.absolutePath() + u'/', fi.completeBaseName(), QDate::currentDate());
-    // Told once a run: a backup never stands in the way of the work.
+    dailyCopy_ =
+        Backups::startDaily(fi.absolutePath() + u'/', fi.completeBaseName(), QDate::currentDate());
+    dailyWatch_->setFuture(dailyCopy_);
+}
+
+void TfrmDiario::dailyCopyDone() {
+    const QString problem = dailyCopy_.resultCount() > 0 ? dailyCopy_.result() : QString();
+    // Told once a run, while its diary is open: a backup never stands in the way of the work.
     static QSet<QString> told;
-    if (!problem.isEmpty() && !told.contains(diaryPath())) {
+    if (!problem.isEmpty() && isVisible() && !told.contains(diaryPath())) {
         told.insert(diaryPath());
         Msg::warning(this, problem);
     }
+}
+
+void TfrmDiario::waitForDailyCopy() {
+    if (!dailyCopy_.isValid() || dailyCopy_.isFinished())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    dailyCopy_.waitForFinished();
+    QApplication::restoreOverrideCursor();
 }
 
 void TfrmDiario::reportRecovered(qint64 card, const QString &setAside) {
@@ -593,6 +610,7 @@ bool TfrmDiario::save() {
                 this, QStringLiteral("Esiste già una scheda del %1. Salvare comunque?").arg(date)))
             return false;
     }
+    waitForDailyCopy();
     // Finding, checking and writing happen under the diary's lock, in the core.
     DiaryFile::Place at = loaded_;
     at.position = pos.isEmpty() ? -1 : pos.toLongLong() - 1;
@@ -660,6 +678,7 @@ void TfrmDiario::cmdEliminaClick() {
                                               "La scheda non potrà essere recuperata.")
                                 .arg(loaded[Data])))
         return;
+    waitForDailyCopy();
     DiaryFile::Place at = loaded_;
     at.position = p - 1;
     at.record = loaded.toBytes();

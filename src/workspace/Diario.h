@@ -4,6 +4,8 @@
 #include "storage/Scheda.h"
 #include "ui/DiaryWorkspace.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QWidget>
 
 #include <array>
@@ -114,8 +116,11 @@ private:
     // Says which card a journal left by an interrupted save put back, or
     // where a journal that was not applied was set aside.
     void reportRecovered(qint64 card, const QString &setAside = {});
-    // Today's copy of the diary and its subject file, once a day.
+    // Today's copy of the diary and its subject file, once a day, made while
+    // the user works; a change of the diary waits for it only if it has not ended.
     void backUp();
+    void waitForDailyCopy();
+    void dailyCopyDone();
 
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};
     // The card as stored (or as prepared, for a new card), in stored form.
@@ -131,4 +136,6 @@ private:
     QScrollArea *scroll_ = nullptr;
     // The card shown as stored, to find it again and notice another workstation's change.
     DiaryFile::Place loaded_;
+    QFuture<QString> dailyCopy_;
+    QFutureWatcher<QString> *dailyWatch_;
 };
