@@ -124,6 +124,19 @@ Source openSource(const QString &path, qint64 cap) {
     return s;
 }
 
+// A diary's file and its subject file, opened as their readers open them (the
+// subject file may be missing); the sentence naming the one refused.
+QString openPair(const QString &dia, const QString &ini, Source *d, Source *i) {
+    *d = openSource(dia, kNoCap);
+    if (d->problem != Problem::None)
+        return refused(d->problem, dia);
+    // Refused as the subject reader refuses it: a huge file is not copied either.
+    *i = openSource(ini, SafeIo::kSmallFileCap);
+    if (i->problem != Problem::None && i->problem != Problem::Missing)
+        return refused(i->problem, ini);
+    return {};
+}
+
 // Copies the source into a new file: as a clone sharing its blocks where the
 // file system offers one, else inside the kernel (or the file server), else
 // through a buffer (also whenever `out` is not a plain file).
@@ -200,13 +213,9 @@ QString copyPair(const QString &programFolder, const QString &name, const QStrin
     DiaryFile lock;
     if (!lock.open(diary, DiaryFile::Mode::Read))
         return refused(lock.problem(), diary);
-    const Source dia = openSource(diary, kNoCap);
-    if (dia.problem != Problem::None)
-        return refused(dia.problem, diary);
-    // Refused as the subject reader refuses it: a huge file is not copied either.
-    const Source sub = openSource(ini, SafeIo::kSmallFileCap);
-    if (sub.problem != Problem::None && sub.problem != Problem::Missing)
-        return refused(sub.problem, ini);
+    Source dia, sub;
+    if (QString problem = openPair(diary, ini, &dia, &sub); !problem.isEmpty())
+        return problem;
     if (unlessSame) {
         const QStringList copies = Backups::list(programFolder, name);
         if (!copies.isEmpty() && sameBytes(dia, dir + copies[0] + QStringLiteral(".dia")) &&
@@ -318,12 +327,9 @@ QString Backups::restore(const QString &programFolder, const QString &name, cons
     if (!list(programFolder, name).contains(copy))
         return failed(fromDia);
     // Both halves of the copy are opened first: one that is refused changes nothing.
-    const Source dia = openSource(fromDia, kNoCap);
-    if (dia.problem != Problem::None)
-        return refused(dia.problem, fromDia);
-    const Source sub = openSource(fromIni, SafeIo::kSmallFileCap);
-    if (sub.problem != Problem::None && sub.problem != Problem::Missing)
-        return refused(sub.problem, fromIni);
+    Source dia, sub;
+    if (QString problem = openPair(fromDia, fromIni, &dia, &sub); !problem.isEmpty())
+        return problem;
     // The files in use now become a copy first, so a restore can be undone.
     const QString kept = now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     if (QString problem = copyPair(programFolder, name, kept, false); !problem.isEmpty())

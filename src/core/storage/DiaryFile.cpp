@@ -24,7 +24,7 @@ constexpr QByteArrayView kJournalMagic1 = "NUTREVO-JOURNAL 1\r\n";
 constexpr QByteArrayView kJournalMagic2 = "NUTREVO-JOURNAL 2\r\n";
 constexpr QByteArrayView kShaLine = "\r\nsha256=";
 // A journal is a little more than two records in hex.
-constexpr qint64 kJournalCap = 64 * 1024;
+constexpr qint64 kJournalCap = qint64(64) * 1024;
 
 using SafeIo::preadAll;
 using SafeIo::pwriteAll;
@@ -87,7 +87,7 @@ JournalText parseJournal(const QByteArray &text, Journal *j) {
         j->inode = inode.toULongLong(&ok[1]);
         j->size = size.toLongLong(&ok[2]);
     }
-    const bool hex = old.size() == 2 * Scheda::kSize &&
+    const bool hex = old.size() == qsizetype(2) * Scheda::kSize &&
                      std::all_of(old.cbegin(), old.cend(), [](char c) { return std::isxdigit(c); });
     j->old = QByteArray::fromHex(old);
     return ok[0] && ok[1] && ok[2] && hex && j->k >= 0 ? JournalText::Whole : JournalText::Damaged;

@@ -7,7 +7,7 @@
 namespace {
 constexpr QByteArrayView kMagic = "NUTREVO-REMOVALS 1";
 // kKeep lines of four numbers of at most 20 digits, with room to spare.
-constexpr qint64 kCap = 64 * 1024;
+constexpr qint64 kCap = qint64(64) * 1024;
 
 bool write(const QString &diaryPath, const QList<RemovalLog::Entry> &entries) {
     QByteArray text = kMagic.toByteArray() + "\r\n";
