@@ -229,20 +229,27 @@ void TestDiaryLock::openWaitsThroughDeletions() {
     const QString path = dir_.filePath("shift.dia");
     Fixtures::writeDiary(path, 300);
     SafeIo::setLockTimeout(60000);
-    QProcess deleter;
-    deleter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    deleter.start(NUTREVO_DIARY_DRIVER, {path, "shift", "40"});
-    QVERIFY(deleter.waitForReadyRead(30000));
+    // Three workstations deleting cards back to back.
+    std::vector<std::unique_ptr<QProcess>> deleters;
+    for (int i = 0; i < 3; ++i) {
+        deleters.push_back(std::make_unique<QProcess>());
+        deleters.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        deleters.back()->start(NUTREVO_DIARY_DRIVER, {path, "shift", "80"});
+    }
+    for (auto &d : deleters)
+        QVERIFY(d->waitForReadyRead(30000));
     // Each deletion puts a new file in place: the open follows them all.
     DiaryFile f;
     const bool opened = f.open(path, DiaryFile::Mode::Read);
     const SafeIo::Problem why = f.problem();
     f.close();
-    QVERIFY(deleter.waitForFinished(60000));
+    for (auto &d : deleters) {
+        QVERIFY(d->waitForFinished(60000));
+        QCOMPARE(d->exitCode(), 0);
+    }
     SafeIo::setLockTimeout(300);
-    QCOMPARE(deleter.exitCode(), 0);
     QVERIFY2(opened, qPrintable(SafeIo::message(why, path)));
-    QCOMPARE(QFileInfo(path).size(), 260 * Scheda::kSize);
+    QCOMPARE(QFileInfo(path).size(), 60 * Scheda::kSize);
 }
 
 void TestDiaryLock::failedAppendLeavesNoBytes() {
