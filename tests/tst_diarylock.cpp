@@ -304,6 +304,13 @@ void TestDiaryLock::savesFindTheirCard_data() {
     QTest::newRow("unlisted, twins nearest") << "4 2 4 4 5" << 3 << "bare 1"
                                              << "saved 3"
                                              << "4 4 X 5";
+    // A deletion noted whose new file never took the name (a crash between the two).
+    QTest::newRow("noted, not done, first") << "1 2 3 4 5" << 3 << "orphan,del 1"
+                                            << "saved 3"
+                                            << "1 3 X 5";
+    QTest::newRow("noted, not done, last") << "1 2 3 4 5" << 3 << "del 1,orphan"
+                                           << "saved 3"
+                                           << "1 3 X 5";
     // A deletion between two others, one of them listed.
     QTest::newRow("listed after unlisted") << "1 2 3 4 5" << 3 << "bare 0,del 0"
                                            << "saved 2"
@@ -332,6 +339,9 @@ void TestDiaryLock::savesFindTheirCard() {
         const QStringList w = step.split(' ');
         if (w[0] == "del") {
             QCOMPARE(DiaryFile::removeCard(path, w[1].toInt()).outcome, Outcome::Saved);
+        } else if (w[0] == "orphan") {
+            qint64 number = 0;
+            QVERIFY(RemovalLog::add(path, 0, inodeOf(path), inodeOf(path) + 1000, &number));
         } else if (w[0] == "set") {
             QCOMPARE(DiaryFile::save(path, w[1].toInt(), Fixtures::card(w[2].toInt())).outcome,
                      Outcome::Saved);
