@@ -179,9 +179,9 @@ void TestApriArchivio::openSelectedDiary() {
     QCOMPARE(d->findChild<QLineEdit *>("txtData")->text(),
              QDate::currentDate().toString("dd/MM/yyyy"));
     QCOMPARE(d->focusWidget(), d->findChild<QLineEdit *>("txtPeso"));
-    // Opening made today's copy.
-    QCOMPARE(Backups::list(dir_.path() + '/', "Mario Rossi"),
-             QStringList{QDate::currentDate().toString(Qt::ISODate)});
+    // Opening made today's copy, while the window was already in use.
+    QTRY_COMPARE(Backups::list(dir_.path() + '/', "Mario Rossi"),
+                 QStringList{QDate::currentDate().toString(Qt::ISODate)});
 
     click(d, "cmdEsci");
     QVERIFY(!d->isVisible());

@@ -85,7 +85,9 @@ void TestCardRemoval::removesOneCard() {
     after.remove(qsizetype(k) * Scheda::kSize, Scheda::kSize);
     QCOMPARE(Fixtures::readAll(path), after);
     QCOMPARE(QFile::permissions(path), permissions);
-    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"Diario.dia"});
+    // Nothing left beside it but the note of the deletion.
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"Diario.dia", "Diario.dia.removals"}));
 }
 
 void TestCardRemoval::refusesMissingCard() {

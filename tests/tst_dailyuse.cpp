@@ -6,6 +6,7 @@
 
 #include "app/AppWindows.h"
 #include "lists/RecordListWindow.h"
+#include "storage/DiaryFile.h"
 #include "storage/ProgramFolder.h"
 #include "workspace/Diario.h"
 
@@ -50,6 +51,8 @@ private slots:
     void deleteCard_data();
     void deleteCard();
     void deleteRefusedOrImpossible();
+    void saveFollowsItsCard();
+    void foreignJournalNamedOnOpen();
     void failedRewriteKeepsDiary();
     void duplicateDateAsksFirst();
     void typedDecimalsCompute();
@@ -325,6 +328,56 @@ void TestDailyUse::deleteRefusedOrImpossible() {
     QVERIFY(msgs.none());
 }
 
+void TestDailyUse::saveFollowsItsCard() {
+    ScriptedMessages msgs;
+    open(5);
+    click(d_, "cmdUltimo");
+    click(d_, "cmdIndietro");
+    QCOMPARE(d_->position(), QString("4"));
+    edit("txtNote")->setText("modificata");
+    // Another workstation deletes card 2 meanwhile: card 4 is now card 3.
+    QCOMPARE(DiaryFile::removeCard(diary_, 1).outcome, DiaryFile::Outcome::Saved);
+    click(d_, "cmdSalva");
+    QCOMPARE(msgs.take(), (Boxes{{Msg::Kind::Information, kUpdated}}));
+    QCOMPARE(d_->position(), QString("3"));
+    const auto names = [this] {
+        QStringList out;
+        DiaryFile::forEachRecord(diary_, [&](qint64, const char *r) {
+            out << Scheda::readField(r, Scheda::Paziente) + '/' +
+                       Scheda::readField(r, Scheda::Note);
+            return true;
+        });
+        return out.join(' ');
+    };
+    QCOMPARE(names(), QString("Card 1/ Card 3/ Card 4/modificata Card 5/"));
+
+    // Then the card itself is deleted there: asked, and No writes nothing.
+    QCOMPARE(DiaryFile::removeCard(diary_, 2).outcome, DiaryFile::Outcome::Saved);
+    edit("txtNote")->setText("ancora");
+    msgs.answer(Msg::Answer::No);
+    click(d_, "cmdSalva");
+    QCOMPARE(msgs.take(),
+             (Boxes{{Msg::Kind::Confirmation,
+                     QString::fromUtf8("La scheda 3 non è più in archivio: un'altra postazione "
+                                       "l'ha eliminata. Salvare la scheda corrente come nuova "
+                                       "scheda?")}}));
+    QCOMPARE(names(), QString("Card 1/ Card 3/ Card 5/"));
+}
+
+void TestDailyUse::foreignJournalNamedOnOpen() {
+    ScriptedMessages msgs;
+    // Left by a diary of the same name that was deleted: never applied.
+    const QString journal = dir_.filePath("Diario.dia.journal");
+    Fixtures::writeFile(journal, "NUTREVO-JOURNAL 1\r\ncard=1000000000\r\nold=00\r\nsha256=" +
+                                     QByteArray(64, '0') + "\r\n");
+    open(2);
+    QCOMPARE(msgs.take(), (Boxes{{Msg::Kind::Warning,
+                                  DiaryFile::setAsideMessage(diary_, journal + ".scartato-1")}}));
+    QCOMPARE(Fixtures::readAll(diary_), diaryBytes(2));
+    QCOMPARE(Fixtures::readAll(journal + ".scartato-1").left(17), QByteArray("NUTREVO-JOURNAL 1"));
+    QFile::remove(journal + ".scartato-1");
+}
+
 void TestDailyUse::failedRewriteKeepsDiary() {
     ScriptedMessages msgs;
     open(5);
@@ -339,8 +392,9 @@ void TestDailyUse::failedRewriteKeepsDiary() {
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes[1].kind, Msg::Kind::Error);
     QCOMPARE(Fixtures::readAll(diary_), before);
-    QCOMPARE(QDir(dir_.path()).entryList({"Diario*"}, QDir::Files),
-             (QStringList{"Diario.dia", "Diario.ini"}));
+    QStringList left = QDir(dir_.path()).entryList({"Diario*"}, QDir::Files | QDir::Hidden);
+    left.removeAll("Diario.dia.removals"); // left by the deletions of earlier tests
+    QCOMPARE(left, (QStringList{"Diario.dia", "Diario.ini"}));
     QCOMPARE(d_->position(), QString("3"));
     QCOMPARE(edit("txtPaziente")->text(), QString("Card 3"));
 }

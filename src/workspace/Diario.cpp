@@ -113,6 +113,10 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     // Owned by the window; applies the field and hint rules to what was built above.
     rules_ = new FieldRules(this, panInfo);
 
+    dailyWatch_ = new QFutureWatcher<QString>(this);
+    Safe::connect(dailyWatch_, &QFutureWatcher<QString>::finished, this,
+                  &TfrmDiario::dailyCopyDone);
+
     for (QWidget *w = pan->parentWidget(); w && !scroll_; w = w->parentWidget())
         scroll_ = qobject_cast<QScrollArea *>(w);
     if (scroll_) {
@@ -311,14 +315,25 @@ TScheda TfrmDiario::cardFromFields() const {
 }
 
 void TfrmDiario::showCard(const TScheda &card, qint64 position, const QByteArray &stored) {
+    DiaryFile::Place place{position - 1, stored};
+    // Called back from a list read earlier: the file as it is now, if the card
+    // still stands there, so a save can follow it through later deletions.
+    DiaryFile::Place now;
+    if (DiaryFile f; stored.size() == Scheda::kSize && f.open(diaryPath(), DiaryFile::Mode::Read) &&
+                     f.readPlace(position - 1, now) && now.record == stored)
+        place = now;
+    showPlace(card, place);
+}
+
+void TfrmDiario::showPlace(const TScheda &card, const DiaryFile::Place &place) {
     for (int f = 0; f < kFieldCount; ++f) {
         fields_[f]->setText(card[f]);
         // A long text shows its beginning, not its end.
         fields_[f]->setCursorPosition(0);
     }
-    setPosition(position, QFileInfo(diaryPath()).size() / Scheda::kSize);
+    setPosition(place.position + 1, QFileInfo(diaryPath()).size() / Scheda::kSize);
     baseline_ = cardFromFields().toBytes();
-    loaded_ = stored;
+    loaded_ = place;
 }
 
 void TfrmDiario::setPosition(qint64 position, qint64 count) {
@@ -353,12 +368,14 @@ void TfrmDiario::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!e->spontaneous()) {
         qint64 recovered = 0;
+        QString setAside;
         {
             DiaryFile f; // puts back what an interrupted save left half done
             f.open(diaryPath(), DiaryFile::Mode::Read);
             recovered = f.recovered();
+            setAside = f.setAside();
         }
-        reportRecovered(recovered);
+        reportRecovered(recovered, setAside);
         backUp();
         loadSubject();
         newCard();
@@ -413,7 +430,7 @@ void TfrmDiario::newCard() {
     fields_[Note]->clear();
     setPosition(0, 0);
     baseline_ = cardFromFields().toBytes();
-    loaded_.clear();
+    loaded_ = {};
     fields_[Peso]->setFocus();
     // The weight typed next replaces the "0" instead of following it.
     fields_[Peso]->selectAll();
@@ -431,13 +448,15 @@ bool TfrmDiario::withDiary(const std::function<bool(DiaryFile &)> &step) {
     bool ok;
     SafeIo::Problem why = SafeIo::Problem::None;
     qint64 recovered = 0;
+    QString setAside;
     {
         DiaryFile file;
         ok = file.open(diaryPath(), DiaryFile::Mode::Read) && step(file);
         why = file.problem();
         recovered = file.recovered();
+        setAside = file.setAside();
     } // closed before any message
-    reportRecovered(recovered);
+    reportRecovered(recovered, setAside);
     if (!ok)
         fileError(why);
     return ok;
@@ -465,17 +484,32 @@ void TfrmDiario::backUp() {
     const QFileInfo fi(diaryPath());
     if (fi.suffix() != QLatin1String("dia"))
         return;
-    const QString problem =
-        Backups::daily(fi.absolutePath() + u'/', fi.completeBaseName(), QDate::currentDate());
-    // Told once a run: a backup never stands in the way of the work.
+    dailyCopy_ =
+        Backups::startDaily(fi.absolutePath() + u'/', fi.completeBaseName(), QDate::currentDate());
+    dailyWatch_->setFuture(dailyCopy_);
+}
+
+void TfrmDiario::dailyCopyDone() {
+    const QString problem = dailyCopy_.resultCount() > 0 ? dailyCopy_.result() : QString();
+    // Told once a run, while its diary is open: a backup never stands in the way of the work.
     static QSet<QString> told;
-    if (!problem.isEmpty() && !told.contains(diaryPath())) {
+    if (!problem.isEmpty() && isVisible() && !told.contains(diaryPath())) {
         told.insert(diaryPath());
         Msg::warning(this, problem);
     }
 }
 
-void TfrmDiario::reportRecovered(qint64 card) {
+void TfrmDiario::waitForDailyCopy() {
+    if (!dailyCopy_.isValid() || dailyCopy_.isFinished())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    dailyCopy_.waitForFinished();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmDiario::reportRecovered(qint64 card, const QString &setAside) {
+    if (!setAside.isEmpty())
+        Msg::warning(this, DiaryFile::setAsideMessage(diaryPath(), setAside));
     if (card > 0)
         Msg::information(this, QStringLiteral("Un salvataggio del diario \"%1\" era stato "
                                               "interrotto: la scheda %2 è stata ripristinata "
@@ -485,10 +519,10 @@ void TfrmDiario::reportRecovered(qint64 card) {
 }
 
 bool TfrmDiario::loadCard(DiaryFile &file, qint64 k) {
-    QByteArray raw;
-    if (!file.readRaw(k, raw))
+    DiaryFile::Place place;
+    if (!file.readPlace(k, place))
         return false;
-    showCard(TScheda::fromBytes(raw.constData()), k + 1, raw);
+    showPlace(TScheda::fromBytes(place.record.constData()), place);
     return true;
 }
 
@@ -590,30 +624,41 @@ bool TfrmDiario::save() {
                 this, QStringLiteral("Esiste già una scheda del %1. Salvare comunque?").arg(date)))
             return false;
     }
-    // Counting, checking and writing happen under the diary's lock, in the core.
-    DiaryFile::Result r =
-        DiaryFile::save(diaryPath(), pos.isEmpty() ? -1 : pos.toLongLong() - 1, card, loaded_);
-    reportRecovered(r.recovered);
-    if (r.outcome == DiaryFile::Outcome::Changed && r.stored.isEmpty()) {
-        if (!Msg::confirm(this, QStringLiteral("La scheda %1 non è più in archivio: un'altra "
-                                               "postazione l'ha eliminata. Salvare la scheda "
-                                               "corrente come nuova scheda?")
-                                    .arg(r.position)))
-            return false;
-        r = DiaryFile::save(diaryPath(), -1, card);
-    } else if (r.outcome == DiaryFile::Outcome::Changed) {
-        if (Msg::confirm(this, QStringLiteral("La scheda %1 è stata modificata da un'altra "
-                                              "postazione dopo che è stata aperta.\n\n"
-                                              "Sovrascriverla con la scheda corrente?")
-                                   .arg(r.position))) {
-            r = DiaryFile::save(diaryPath(), r.position - 1, card);
+    waitForDailyCopy();
+    // Finding, checking and writing happen under the diary's lock, in the core.
+    DiaryFile::Place at = loaded_;
+    at.position = pos.isEmpty() ? -1 : pos.toLongLong() - 1;
+    DiaryFile::Result r = DiaryFile::save(diaryPath(), at, card);
+    // Each answer holds for the diary as it was asked about: changed again
+    // meanwhile, it is asked again.
+    while (r.outcome == DiaryFile::Outcome::Changed) {
+        reportRecovered(r.recovered, r.setAside);
+        if (r.stored.isEmpty()) {
+            if (!Msg::confirm(this, (r.surelyDeleted
+                                         ? QStringLiteral("La scheda %1 non è più in archivio: "
+                                                          "un'altra postazione l'ha eliminata.")
+                                         : QStringLiteral("La scheda %1 non è più in archivio "
+                                                          "com'era quando è stata aperta: "
+                                                          "un'altra postazione l'ha modificata "
+                                                          "o eliminata."))
+                                            .arg(r.position) +
+                                        QStringLiteral(" Salvare la scheda corrente come nuova "
+                                                       "scheda?")))
+                return false;
+            r = DiaryFile::save(diaryPath(), DiaryFile::Place{}, card);
+        } else if (Msg::confirm(this, QStringLiteral("La scheda %1 è stata modificata da un'altra "
+                                                     "postazione dopo che è stata aperta.\n\n"
+                                                     "Sovrascriverla con la scheda corrente?")
+                                          .arg(r.position))) {
+            r = DiaryFile::save(diaryPath(), r.place, card);
         } else {
             if (Msg::confirm(this, QStringLiteral("Mostrare la scheda archiviata? Le modifiche "
                                                   "non salvate andranno perse.")))
-                showCard(TScheda::fromBytes(r.stored.constData()), r.position, r.stored);
+                showPlace(TScheda::fromBytes(r.stored.constData()), r.place);
             return false;
         }
     }
+    reportRecovered(r.recovered, r.setAside);
     if (r.outcome == DiaryFile::Outcome::Locked) {
         fileError(SafeIo::Problem::Locked);
         return false;
@@ -622,7 +667,7 @@ bool TfrmDiario::save() {
         fileError(r.problem);
         return false;
     }
-    loaded_ = card.toBytes();
+    loaded_ = r.place;
     setPosition(r.position, storedCount());
     baseline_ = card.toBytes();
     Msg::information(this, pos.isEmpty()
@@ -647,8 +692,12 @@ void TfrmDiario::cmdEliminaClick() {
                                               "La scheda non potrà essere recuperata.")
                                 .arg(loaded[Data])))
         return;
-    const DiaryFile::Result r = DiaryFile::removeCard(diaryPath(), p - 1, loaded.toBytes());
-    reportRecovered(r.recovered);
+    waitForDailyCopy();
+    DiaryFile::Place at = loaded_;
+    at.position = p - 1;
+    at.record = loaded.toBytes();
+    const DiaryFile::Result r = DiaryFile::removeCard(diaryPath(), at);
+    reportRecovered(r.recovered, r.setAside);
     switch (r.outcome) {
     case DiaryFile::Outcome::Saved:
         break;
@@ -664,13 +713,14 @@ void TfrmDiario::cmdEliminaClick() {
         fileError(r.problem);
         return;
     }
-    // The card that took its place, else the one before, else a new card.
+    // The card that took its place (wherever other deletions had moved it),
+    // else the one before, else a new card.
     const qint64 n = storedCount();
     if (n == 0) {
         newCard();
         return;
     }
-    withDiary([&](DiaryFile &f) { return loadCard(f, qMin(p, n) - 1); });
+    withDiary([&](DiaryFile &f) { return loadCard(f, qMin(r.position, n) - 1); });
 }
 
 void TfrmDiario::cmdEsciClick() { close(); }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "storage/DiaryFile.h"
 #include "storage/SafeIo.h"
 #include "storage/Scheda.h"
 #include "ui/DiaryWorkspace.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
-class DiaryFile;
 enum class CommandPlace;
 class FieldRules;
 class QLabel;
@@ -102,6 +104,7 @@ private:
     // access error. Returns false on failure.
     bool withDiary(const std::function<bool(DiaryFile &)> &step);
     bool loadCard(DiaryFile &file, qint64 k);
+    void showPlace(const TScheda &card, const DiaryFile::Place &place);
     // Save's checks, writing and message; true when the card was stored.
     bool save();
     // lblPosizione and what it tells assistive technology.
@@ -115,10 +118,14 @@ private:
     void noCards();
     void loadSubject();
     void storeSubject();
-    // Says which card a journal left by an interrupted save put back.
-    void reportRecovered(qint64 card);
-    // Today's copy of the diary and its subject file, once a day.
+    // Says which card a journal left by an interrupted save put back, or
+    // where a journal that was not applied was set aside.
+    void reportRecovered(qint64 card, const QString &setAside = {});
+    // Today's copy of the diary and its subject file, once a day, made while
+    // the user works; a change of the diary waits for it only if it has not ended.
     void backUp();
+    void waitForDailyCopy();
+    void dailyCopyDone();
 
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};
     // The card as stored (or as prepared, for a new card), in stored form.
@@ -133,6 +140,8 @@ private:
     QWidget *bar_ = nullptr;
     QWidget *shpInfo_ = nullptr;
     QScrollArea *scroll_ = nullptr;
-    // The stored bytes of the card shown, to notice another workstation's change.
-    QByteArray loaded_;
+    // The card shown as stored, to find it again and notice another workstation's change.
+    DiaryFile::Place loaded_;
+    QFuture<QString> dailyCopy_;
+    QFutureWatcher<QString> *dailyWatch_;
 };

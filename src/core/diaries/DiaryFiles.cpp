@@ -2,6 +2,7 @@
 
 #include "diaries/DiaryList.h"
 #include "storage/DiaryFile.h"
+#include "storage/RemovalLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,6 +67,7 @@ bool DiaryFiles::removeListed(const QString &folder, const QString &name, SafeIo
     // The journal first: left alone, it would be applied to a later diary of
     // the same name.
     QFile::remove(journal);
+    QFile::remove(RemovalLog::pathOf(path));
     QFile::remove(path);
     SafeIo::syncFolder(path);
     diary.close();

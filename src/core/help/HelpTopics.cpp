@@ -117,10 +117,12 @@ QStringList startParagraphs() {
                    "i diari fra più postazioni di lavoro, avviandolo da una cartella condivisa: "
                    "due postazioni possono salvare schede nello stesso diario senza perderne "
                    "nessuna, e se una scheda aperta è stata modificata da un'altra postazione il "
-                   "programma lo segnala prima di sovrascriverla. Ogni giorno, alla prima "
-                   "apertura di un diario, il programma ne fa anche una copia di sicurezza nella "
-                   "cartella Backup (restano le ultime 14), che il pulsante \"Ripristina\" della "
-                   "finestra di apertura rimette al suo posto."),
+                   "programma lo segnala prima di sovrascriverla; una scheda spostata perché "
+                   "un'altra postazione ne ha eliminata una precedente viene ritrovata al suo "
+                   "nuovo posto. Ogni giorno, alla prima apertura di un diario, il programma ne "
+                   "fa anche una copia di sicurezza nella cartella Backup, mentre si lavora e "
+                   "solo se il diario è cambiato dall'ultima copia (restano le ultime 14), che il "
+                   "pulsante \"Ripristina\" della finestra di apertura rimette al suo posto."),
                QStringLiteral(
                    "L'accesso al programma è protetto da una password, che si può cambiare in "
                    "qualsiasi momento con il pulsante \"Cambia password\" della finestra di "

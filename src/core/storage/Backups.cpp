@@ -5,45 +5,85 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QIODevice>
+#include <QMutex>
+#include <QPromise>
 #include <QRegularExpression>
+#include <QThreadPool>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <linux/fs.h>
+#include <memory>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+using SafeIo::Problem;
 
 namespace {
 const QRegularExpression kCopyName(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(-\\d{6})?\\.dia$"));
+const QString kLastRestore = QStringLiteral("ripristino.txt");
+constexpr qint64 kNoCap = std::numeric_limits<qint64>::max();
 
-// A real folder, made when missing; never a link to somewhere else.
-bool realFolder(const QString &path) {
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+// A real folder, made when missing (and `make`); never a link to somewhere else.
+Problem realFolder(QString path, bool make) {
+    // "name/" would make lstat follow a link called name.
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    const QByteArray p = native(path);
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && !QDir().mkdir(path))
-        return false;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::lstat(p.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return Problem::Io;
+        if (!make)
+            return Problem::Missing;
+        if ((::mkdir(p.constData(), 0777) != 0 && errno != EEXIST) ||
+            ::lstat(p.constData(), &st) != 0)
+            return Problem::Io;
+    }
+    if (S_ISLNK(st.st_mode))
+        return Problem::Link;
+    return S_ISDIR(st.st_mode) ? Problem::None : Problem::NotRegular;
 }
 
-// Copies a regular file to a new file renamed into place. A missing source is
-// no failure when `optional`.
-SafeIo::Problem copyFile(const QString &from, const QString &to, bool optional) {
-    SafeIo::Problem why;
-    const SafeIo::Fd in = SafeIo::openRegular(from, O_RDONLY, &why);
-    if (!in.valid())
-        return optional && why == SafeIo::Problem::Missing ? SafeIo::Problem::None : why;
-    return SafeIo::replace(to, [&](QIODevice &out) {
-        QFile src;
-        if (!src.open(in.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            return false;
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        for (;;) {
-            const qint64 n = src.read(block.data(), block.size());
-            if (n < 0)
-                return false;
-            if (n == 0)
-                return true;
-            if (out.write(block.constData(), n) != n)
-                return false;
+// The "Backup" folder and the diary's folder in it; *bad names the one refused.
+Problem copiesFolder(const QString &programFolder, const QString &name, bool make, QString *bad) {
+    for (const QString &f :
+         {programFolder + QStringLiteral("Backup"), Backups::folderOf(programFolder, name)}) {
+        const Problem p = realFolder(f, make);
+        if (p != Problem::None) {
+            *bad = f;
+            return p;
         }
-    });
+    }
+    return Problem::None;
+}
+
+QString folderProblem(Problem p, QString path, const QString &diary) {
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    const QString name = QDir::toNativeSeparators(path);
+    QString why;
+    switch (p) {
+    case Problem::Link:
+        why = QStringLiteral("la cartella \"%1\" è un collegamento simbolico, e per sicurezza il "
+                             "programma non la segue.")
+                  .arg(name);
+        break;
+    case Problem::NotRegular:
+        why = QStringLiteral("\"%1\" non è una cartella.").arg(name);
+        break;
+    default:
+        why = QStringLiteral("impossibile creare la cartella \"%1\".").arg(name);
+        break;
+    }
+    return QStringLiteral("Nessuna copia di sicurezza del diario \"%1\": ").arg(diary) + why;
 }
 
 QString failed(const QString &path) {
@@ -51,31 +91,161 @@ QString failed(const QString &path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
-// Copies the diary under its shared lock, so no half-saved card is copied.
-QString copyPair(const QString &programFolder, const QString &name, const QString &base) {
-    const QString dir = Backups::folderOf(programFolder, name);
-    if (!realFolder(programFolder + QStringLiteral("Backup")) || !realFolder(dir))
-        return failed(dir);
-    const QString diary = programFolder + name + QStringLiteral(".dia");
-    DiaryFile lock;
-    if (!lock.open(diary, DiaryFile::Mode::Read))
-        return SafeIo::message(lock.problem(), diary);
-    const QString target = dir + base + QStringLiteral(".dia");
-    if (copyFile(diary, target, false) != SafeIo::Problem::None)
-        return failed(target);
-    const QString ini = dir + base + QStringLiteral(".ini");
-    if (copyFile(programFolder + name + QStringLiteral(".ini"), ini, true) != SafeIo::Problem::None)
-        return failed(ini);
+QString notRestored(const QString &path) {
+    return QStringLiteral("Impossibile rimettere il file \"%1\" com'era nella copia di sicurezza.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+// A file its reader would refuse, named.
+QString refused(Problem p, const QString &path) {
+    return SafeIo::message(p, path) +
+           QStringLiteral("\n\nLa copia di sicurezza non è stata fatta e nessun file è stato "
+                          "cambiato.");
+}
+
+// A file to copy, opened as its reader opens it: a regular file, not larger
+// than its reader takes. `problem` is Missing when there is none.
+struct Source {
+    SafeIo::Fd fd;
+    qint64 size = 0;
+    Problem problem = Problem::None;
+};
+
+Source openSource(const QString &path, qint64 cap) {
+    Source s;
+    s.fd = SafeIo::openRegular(path, O_RDONLY, &s.problem);
+    struct stat st {};
+    if (s.fd.valid() && ::fstat(s.fd.get(), &st) != 0)
+        s.problem = Problem::Io;
+    else if (s.fd.valid() && (s.size = st.st_size) > cap)
+        s.problem = Problem::TooLarge;
+    if (s.problem != Problem::None)
+        s.fd.reset();
+    return s;
+}
+
+// A diary's file and its subject file, opened as their readers open them (the
+// subject file may be missing); the sentence naming the one refused.
+QString openPair(const QString &dia, const QString &ini, Source *d, Source *i) {
+    *d = openSource(dia, kNoCap);
+    if (d->problem != Problem::None)
+        return refused(d->problem, dia);
+    // Refused as the subject reader refuses it: a huge file is not copied either.
+    *i = openSource(ini, SafeIo::kSmallFileCap);
+    if (i->problem != Problem::None && i->problem != Problem::Missing)
+        return refused(i->problem, ini);
     return {};
 }
 
-const QString kLastRestore = QStringLiteral("ripristino.txt");
+// Copies the source into a new file: as a clone sharing its blocks where the
+// file system offers one, else inside the kernel (or the file server), else
+// through a buffer (also whenever `out` is not a plain file).
+bool copyInto(const Source &in, QIODevice &out) {
+    const auto *file = qobject_cast<QFile *>(&out);
+    if (const int o = file ? file->handle() : -1; o >= 0) {
+        if (::ioctl(o, FICLONE, in.fd.get()) == 0)
+            return true;
+        off_t from = 0;
+        while (from < in.size) {
+            const ssize_t n = ::copy_file_range(in.fd.get(), &from, o, nullptr,
+                                                size_t(qMin<qint64>(in.size - from, 1 << 30)), 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+        }
+        if (from == in.size)
+            return true;
+        if (from != 0)
+            return false; // a real failure part way, such as a full disk
+    }
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 at = 0; at < in.size;) {
+        const qint64 n = qMin<qint64>(block.size(), in.size - at);
+        if (!SafeIo::preadAll(in.fd.get(), block.data(), n, at) ||
+            out.write(block.constData(), n) != n)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+SafeIo::Staged stageCopy(const Source &in, const QString &to) {
+    Problem why;
+    return SafeIo::stage(
+        to, [&in](QIODevice &out) { return copyInto(in, out); }, &why);
+}
+
+// Whether the copy at `path` holds the same bytes as the source (both missing counts).
+bool sameBytes(const Source &src, const QString &path) {
+    const Source copy = openSource(path, kNoCap);
+    if (src.problem == Problem::Missing || copy.problem != Problem::None)
+        return src.problem == Problem::Missing && copy.problem == Problem::Missing;
+    if (copy.size != src.size)
+        return false;
+    QByteArray a(1 << 20, Qt::Uninitialized), b(1 << 20, Qt::Uninitialized);
+    for (qint64 at = 0; at < src.size;) {
+        const qint64 n = qMin<qint64>(a.size(), src.size - at);
+        if (!SafeIo::preadAll(src.fd.get(), a.data(), n, at) ||
+            !SafeIo::preadAll(copy.fd.get(), b.data(), n, at) ||
+            std::memcmp(a.constData(), b.constData(), size_t(n)) != 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+bool removeIfThere(const QString &path) {
+    return ::unlink(native(path).constData()) == 0 || errno == ENOENT;
+}
+
+// Copies the diary under its shared lock, so no half-saved card is copied, and
+// its subject file with it: both or neither. With unlessSame, nothing is
+// copied when the newest copy holds the same bytes.
+QString copyPair(const QString &programFolder, const QString &name, const QString &base,
+                 bool unlessSame) {
+    QString bad;
+    if (const Problem p = copiesFolder(programFolder, name, true, &bad); p != Problem::None)
+        return folderProblem(p, bad, name);
+    const QString dir = Backups::folderOf(programFolder, name);
+    const QString diary = programFolder + name + QStringLiteral(".dia");
+    const QString ini = programFolder + name + QStringLiteral(".ini");
+    DiaryFile lock;
+    if (!lock.open(diary, DiaryFile::Mode::Read))
+        return refused(lock.problem(), diary);
+    Source dia, sub;
+    if (QString problem = openPair(diary, ini, &dia, &sub); !problem.isEmpty())
+        return problem;
+    if (unlessSame) {
+        const QStringList copies = Backups::list(programFolder, name);
+        if (!copies.isEmpty() && sameBytes(dia, dir + copies[0] + QStringLiteral(".dia")) &&
+            sameBytes(sub, dir + copies[0] + QStringLiteral(".ini")))
+            return {};
+    }
+    const QString toDia = dir + base + QStringLiteral(".dia");
+    const QString toIni = dir + base + QStringLiteral(".ini");
+    SafeIo::Staged newIni;
+    if (sub.fd.valid() && !(newIni = stageCopy(sub, toIni)).valid())
+        return failed(toIni);
+    SafeIo::Staged newDia = stageCopy(dia, toDia);
+    if (!newDia.valid())
+        return failed(toDia);
+    // A day's copy counts from its .dia: the .ini is in place before it.
+    if (newIni.valid() ? newIni.commit() != Problem::None : !removeIfThere(toIni))
+        return failed(toIni);
+    if (newDia.commit() != Problem::None) {
+        if (sub.fd.valid())
+            removeIfThere(toIni);
+        return failed(toDia);
+    }
+    return {};
+}
 
 // The copies named by the last restore: the one put back and the one kept
 // before it are what a user would go back to, whatever their age.
 QStringList spared(const QString &dir) {
     QByteArray text;
-    if (SafeIo::readCapped(dir + kLastRestore, 4096, text) != SafeIo::Problem::None)
+    if (SafeIo::readCapped(dir + kLastRestore, 4096, text) != Problem::None)
         return {};
     QStringList names;
     for (const QByteArray &line : text.split('\n')) {
@@ -102,53 +272,92 @@ QString Backups::folderOf(const QString &programFolder, const QString &name) {
 }
 
 QStringList Backups::list(const QString &programFolder, const QString &name) {
+    QString bad;
+    if (copiesFolder(programFolder, name, false, &bad) != Problem::None)
+        return {};
     QStringList out;
     const QDir dir(folderOf(programFolder, name));
-    for (const QString &f : dir.entryList(QDir::Files, QDir::Name | QDir::Reversed))
+    for (const QString &f :
+         dir.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::Reversed))
         if (kCopyName.match(f).hasMatch())
             out << f.chopped(4);
     return out;
 }
 
 QString Backups::daily(const QString &programFolder, const QString &name, const QDate &today) {
+    QString bad;
+    if (const Problem p = copiesFolder(programFolder, name, true, &bad); p != Problem::None)
+        return folderProblem(p, bad, name);
     const QString base = today.toString(Qt::ISODate);
-    if (QFile::exists(folderOf(programFolder, name) + base + QStringLiteral(".dia")))
+    struct stat st {};
+    if (::lstat(native(folderOf(programFolder, name) + base + QStringLiteral(".dia")).constData(),
+                &st) == 0 &&
+        S_ISREG(st.st_mode))
         return {};
-    QString problem = copyPair(programFolder, name, base);
+    QString problem = copyPair(programFolder, name, base, true);
     if (problem.isEmpty())
         rotate(programFolder, name);
     return problem;
 }
 
+QFuture<QString> Backups::startDaily(const QString &programFolder, const QString &name,
+                                     const QDate &today) {
+    static QMutex mutex;
+    static QHash<QString, QFuture<QString>> running;
+    const QMutexLocker locked(&mutex);
+    QFuture<QString> &slot = running[programFolder + name];
+    if (slot.isValid() && !slot.isFinished())
+        return slot;
+    auto promise = std::make_shared<QPromise<QString>>();
+    slot = promise->future();
+    promise->start();
+    // The global pool is waited for when the program ends: a copy is never cut off.
+    QThreadPool::globalInstance()->start([promise, programFolder, name, today] {
+        promise->addResult(daily(programFolder, name, today));
+        promise->finish();
+    });
+    return slot;
+}
+
 QString Backups::restore(const QString &programFolder, const QString &name, const QString &copy,
                          const QDateTime &now) {
     const QString dir = folderOf(programFolder, name);
+    const QString fromDia = dir + copy + QStringLiteral(".dia");
+    const QString fromIni = dir + copy + QStringLiteral(".ini");
     if (!list(programFolder, name).contains(copy))
-        return failed(dir + copy + QStringLiteral(".dia"));
+        return failed(fromDia);
+    // Both halves of the copy are opened first: one that is refused changes nothing.
+    Source dia, sub;
+    if (QString problem = openPair(fromDia, fromIni, &dia, &sub); !problem.isEmpty())
+        return problem;
     // The files in use now become a copy first, so a restore can be undone.
     const QString kept = now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-    QString problem = copyPair(programFolder, name, kept);
-    if (!problem.isEmpty())
+    if (QString problem = copyPair(programFolder, name, kept, false); !problem.isEmpty())
         return problem;
-    // Both are spared by every rotation until the next restore.
-    const QByteArray note =
-        "ripristinata=" + copy.toLatin1() + "\r\nconservata=" + kept.toLatin1() + "\r\n";
-    if (SafeIo::replace(dir + kLastRestore, [&note](QIODevice &out) {
-            return out.write(note) == note.size();
-        }) != SafeIo::Problem::None)
-        return failed(dir + kLastRestore);
     const QString diary = programFolder + name + QStringLiteral(".dia");
+    const QString ini = programFolder + name + QStringLiteral(".ini");
     {
         // Under the diary's lock: a writer elsewhere waits, then sees the new file.
         DiaryFile lock;
         if (!lock.open(diary, DiaryFile::Mode::Write))
             return SafeIo::message(lock.problem(), diary);
-        if (copyFile(dir + copy + QStringLiteral(".dia"), diary, false) != SafeIo::Problem::None)
-            return failed(diary);
+        SafeIo::Staged newIni;
+        if (sub.fd.valid() && !(newIni = stageCopy(sub, ini)).valid())
+            return notRestored(ini);
+        SafeIo::Staged newDia = stageCopy(dia, diary);
+        if (!newDia.valid() || newDia.commit() != Problem::None)
+            return notRestored(diary);
+        if (newIni.valid() && newIni.commit() != Problem::None)
+            return notRestored(ini);
     }
-    const QString ini = programFolder + name + QStringLiteral(".ini");
-    if (copyFile(dir + copy + QStringLiteral(".ini"), ini, true) != SafeIo::Problem::None)
-        return failed(ini);
+    // Recorded only once the copy is back: both are spared by every rotation
+    // until the next restore.
+    const QByteArray note =
+        "ripristinata=" + copy.toLatin1() + "\r\nconservata=" + kept.toLatin1() + "\r\n";
+    if (SafeIo::replace(dir + kLastRestore, [&note](QIODevice &out) {
+            return out.write(note) == note.size();
+        }) != Problem::None)
+        return failed(dir + kLastRestore);
     rotate(programFolder, name);
     return {};
 }

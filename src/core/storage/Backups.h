@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +10,10 @@
 // adds the time: "<yyyy-mm-dd>-<hhmmss>"). Names sort by date; the newest
 // kKeep copies stay, and so do the two copies named in "ripristino.txt" beside
 // them (text, CR LF lines "ripristinata=<copy put back>" and
-// "conservata=<copy kept before>"), which each restore rewrites. Every copy
-// is a new file renamed into place.
+// "conservata=<copy kept before>"), which each restore rewrites after it
+// succeeded. Every copy is a new file renamed into place, the ".ini" before the
+// ".dia", so a day's copy is both files or neither. A "Backup" folder or a
+// diary's folder in it that is a link (or no folder) is refused, never followed.
 namespace Backups {
 inline constexpr int kKeep = 14;
 
@@ -18,9 +21,15 @@ inline constexpr int kKeep = 14;
 QString folderOf(const QString &programFolder, const QString &name);
 
 // Copies the diary (and its subject file, when there is one) once per day:
-// nothing when today's copy is there. Returns the Italian sentence of a
-// failure, empty on success.
+// nothing when today's copy is there, or when the newest copy already holds
+// the same bytes. The diary is read under its shared lock, so no half-saved
+// card is copied; a subject file larger than its reader takes is refused.
+// Where the file system can clone a file, the copy shares its blocks and takes
+// no time. Returns the Italian sentence of a failure, empty on success.
 QString daily(const QString &programFolder, const QString &name, const QDate &today);
+// The same on a worker thread: returns at once. While one runs for a diary,
+// starting it again gives the running one.
+QFuture<QString> startDaily(const QString &programFolder, const QString &name, const QDate &today);
 
 // The copies there are, newest first, by their base name ("2024-05-01").
 QStringList list(const QString &programFolder, const QString &name);

@@ -23,7 +23,8 @@ bool copyRange(QIODevice &in, qint64 length, QIODevice &out, QByteArray &buffer)
 
 bool CardRemoval::copyWithout(QIODevice &in, qint64 k, QIODevice &out) {
     const qint64 size = in.size();
-    if (k < 0 || (k + 1) * Scheda::kSize > size || !in.seek(0))
+    // Compared by division: k * kSize would overflow for a huge k.
+    if (k < 0 || k >= size / Scheda::kSize || !in.seek(0))
         return false;
     QByteArray buffer(kBlock, Qt::Uninitialized);
     const qint64 before = k * Scheda::kSize;

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 int &timeoutMs() {
     static int ms = 5000;
@@ -121,6 +123,32 @@ SafeIo::Fd SafeIo::openRegular(const QString &path, int flags, Problem *why) {
     return fd;
 }
 
+namespace {
+// Goes on until every byte is through, as a short transfer is allowed to stop early.
+template <typename Buf, typename Op>
+bool transferAll(Op op, int fd, Buf *buf, qint64 size, qint64 at) {
+    while (size > 0) {
+        const ssize_t n = op(fd, buf, size_t(size), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buf += n;
+        size -= n;
+        at += n;
+    }
+    return true;
+}
+} // namespace
+
+bool SafeIo::preadAll(int fd, char *buf, qint64 size, qint64 at) {
+    return transferAll(::pread, fd, buf, size, at);
+}
+
+bool SafeIo::pwriteAll(int fd, const char *buf, qint64 size, qint64 at) {
+    return transferAll(::pwrite, fd, buf, size, at);
+}
+
 SafeIo::Problem SafeIo::readCapped(const QString &path, qint64 maxBytes, QByteArray &out) {
     out.clear();
     Problem why;
@@ -154,19 +182,106 @@ SafeIo::Problem SafeIo::readCapped(const QString &path, qint64 maxBytes, QByteAr
     return Problem::None;
 }
 
+SafeIo::Staged::Staged(Staged &&o) noexcept
+    : fd_(std::move(o.fd_)), temp_(std::exchange(o.temp_, {})), target_(std::move(o.target_)) {}
+
+SafeIo::Staged &SafeIo::Staged::operator=(Staged &&o) noexcept {
+    if (this != &o) {
+        drop();
+        fd_ = std::move(o.fd_);
+        temp_ = std::exchange(o.temp_, {});
+        target_ = std::move(o.target_);
+    }
+    return *this;
+}
+
+SafeIo::Problem SafeIo::Staged::commit() {
+    if (!fd_.valid())
+        return Problem::Io;
+    if (::rename(temp_.constData(), target_.constData()) != 0) {
+        drop();
+        return Problem::Io;
+    }
+    temp_.clear();
+    fd_.reset();
+    syncFolder(QFile::decodeName(target_));
+    return Problem::None;
+}
+
+void SafeIo::Staged::drop() {
+    if (!temp_.isEmpty())
+        ::unlink(temp_.constData());
+    temp_.clear();
+    fd_.reset();
+}
+
+namespace {
+// What stands at the target of a rewrite: a link or anything but a regular file is refused.
+SafeIo::Problem checkTarget(const QByteArray &target, struct stat *old, bool *exists) {
+    *exists = ::lstat(target.constData(), old) == 0;
+    if (*exists && S_ISLNK(old->st_mode))
+        return SafeIo::Problem::Link;
+    if (*exists && !S_ISREG(old->st_mode))
+        return SafeIo::Problem::NotRegular;
+    return SafeIo::Problem::None;
+}
+
+QByteArray tempTemplate(const QString &path) {
+    const QFileInfo fi(path);
+    return native(fi.absolutePath() + u'/' + u'.' + fi.fileName() + kTempMark) + "XXXXXX";
+}
+
+// Writes into a new temporary file made from `tmpl` (which gets its name).
+SafeIo::Problem writeTemp(SafeIo::Fd &fd, QByteArray &tmpl, const struct stat &old, bool exists,
+                          int newFileMode, const std::function<bool(QIODevice &)> &write) {
+    // Held while the copy is written, so a start-up cleanup elsewhere leaves it alone.
+    SafeIo::lock(fd.get(), true);
+    mode_t mode = mode_t(newFileMode);
+    if (exists) {
+        mode = old.st_mode & 07777;
+    } else if (newFileMode < 0) {
+        mode = ::umask(0);
+        ::umask(mode);
+        mode = 0666 & ~mode;
+    }
+    if (::fchmod(fd.get(), mode) == 0 && writeThrough(fd.get(), write) && ::fsync(fd.get()) == 0)
+        return SafeIo::Problem::None;
+    ::unlink(tmpl.constData());
+    fd.reset();
+    return SafeIo::Problem::Io;
+}
+} // namespace
+
+SafeIo::Staged SafeIo::stage(const QString &path, const std::function<bool(QIODevice &)> &write,
+                             Problem *why, int newFileMode) {
+    Staged s;
+    const QByteArray target = native(path);
+    struct stat old {};
+    bool exists = false;
+    if ((*why = checkTarget(target, &old, &exists)) != Problem::None)
+        return s;
+    QByteArray tmpl = tempTemplate(path);
+    Fd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+        *why = problemOf(errno);
+        return s;
+    }
+    if ((*why = writeTemp(fd, tmpl, old, exists, newFileMode, write)) != Problem::None)
+        return s;
+    s.fd_ = std::move(fd);
+    s.temp_ = tmpl;
+    s.target_ = target;
+    return s;
+}
+
 SafeIo::Problem SafeIo::replace(const QString &path, const std::function<bool(QIODevice &)> &write,
                                 bool inPlace, int newFileMode) {
     const QByteArray target = native(path);
     struct stat old {};
-    const bool exists = ::lstat(target.constData(), &old) == 0;
-    if (exists && S_ISLNK(old.st_mode))
-        return Problem::Link;
-    if (exists && !S_ISREG(old.st_mode))
-        return Problem::NotRegular;
-
-    const QFileInfo fi(path);
-    QByteArray tmpl =
-        native(fi.absolutePath() + u'/' + u'.' + fi.fileName() + kTempMark) + "XXXXXX";
+    bool exists = false;
+    if (const Problem p = checkTarget(target, &old, &exists); p != Problem::None)
+        return p;
+    QByteArray tmpl = tempTemplate(path);
     Fd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
     if (!fd.valid()) {
         const int err = errno;
@@ -188,19 +303,9 @@ SafeIo::Problem SafeIo::replace(const QString &path, const std::function<bool(QI
             return Problem::Io;
         return Problem::None;
     }
-    // Held while the copy is written, so a start-up cleanup elsewhere leaves it alone.
-    lock(fd.get(), true);
-    mode_t mode = mode_t(newFileMode);
-    if (exists) {
-        mode = old.st_mode & 07777;
-    } else if (newFileMode < 0) {
-        mode = ::umask(0);
-        ::umask(mode);
-        mode = 0666 & ~mode;
-    }
-    const bool ok = ::fchmod(fd.get(), mode) == 0 && writeThrough(fd.get(), write) &&
-                    ::fsync(fd.get()) == 0 && ::rename(tmpl.constData(), target.constData()) == 0;
-    if (!ok) {
+    if (const Problem p = writeTemp(fd, tmpl, old, exists, newFileMode, write); p != Problem::None)
+        return p;
+    if (::rename(tmpl.constData(), target.constData()) != 0) {
         ::unlink(tmpl.constData());
         return Problem::Io;
     }
@@ -209,11 +314,14 @@ SafeIo::Problem SafeIo::replace(const QString &path, const std::function<bool(QI
 }
 
 bool SafeIo::lock(int fd, bool exclusive) {
+    // A steady clock: a step of the wall clock must not cut the wait short or stretch it.
+    return lock(fd, exclusive, QDeadlineTimer(timeoutMs()));
+}
+
+bool SafeIo::lock(int fd, bool exclusive, QDeadlineTimer until) {
     struct flock fl {};
     fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
     fl.l_whence = SEEK_SET; // whole file: start 0, length 0
-    // A steady clock: a step of the wall clock must not cut the wait short or stretch it.
-    const QDeadlineTimer until(timeoutMs());
     for (;;) {
         if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
             return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <functional>
@@ -48,11 +49,43 @@ private:
 // and O_CLOEXEC are added. An invalid Fd comes back with the reason in *why.
 Fd openRegular(const QString &path, int flags, Problem *why);
 
+// Positioned reads and writes of all `size` bytes (a short transfer goes on).
+bool preadAll(int fd, char *buf, qint64 size, qint64 at);
+bool pwriteAll(int fd, const char *buf, qint64 size, qint64 at);
+
 // Reads the whole regular file, refusing one larger than maxBytes.
 Problem readCapped(const QString &path, qint64 maxBytes, QByteArray &out);
 
 // The cap on the subject file and the password store.
 inline constexpr qint64 kSmallFileCap = 1 << 20;
+
+// A new file written beside its target and synced, renamed over the target by
+// commit() and removed when dropped before: a caller can prepare several files
+// and put them in place only when all of them were written.
+class Staged {
+public:
+    Staged() = default;
+    Staged(Staged &&o) noexcept;
+    Staged &operator=(Staged &&o) noexcept;
+    Staged(const Staged &) = delete;
+    Staged &operator=(const Staged &) = delete;
+    ~Staged() { drop(); }
+    bool valid() const { return fd_.valid(); }
+    // The new file, open: its identity is known before it takes the name.
+    int fd() const { return fd_.get(); }
+    Problem commit();
+    void drop();
+
+private:
+    friend Staged stage(const QString &, const std::function<bool(QIODevice &)> &, Problem *, int);
+    Fd fd_;
+    QByteArray temp_, target_;
+};
+
+// The first half of replace(): the new file written and synced, not yet in place.
+// Something at `path` that is not a regular file is refused.
+Staged stage(const QString &path, const std::function<bool(QIODevice &)> &write, Problem *why,
+             int newFileMode = -1);
 
 // Writes a new file beside `path` with `write`, syncs it and renames it over
 // `path`; on any failure the old file is left whole and the new one removed.
@@ -71,6 +104,8 @@ void setWriteLimit(qint64 bytes);
 // timeout. Open-file-description locks: two opens in one process exclude each
 // other too, and closing one descriptor never drops another's lock.
 bool lock(int fd, bool exclusive);
+// The same, given up at `until` (several steps sharing one wait).
+bool lock(int fd, bool exclusive, QDeadlineTimer until);
 void unlock(int fd);
 // Few seconds by default; tests shorten it.
 void setLockTimeout(int milliseconds);
