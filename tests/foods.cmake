@@ -1,5 +1,8 @@
 # The food table: its search, arithmetic and files, the converter, the window.
 nutrevo_core_test(tst_foods)
+# Searches on the installed table with its Italian names, too.
+add_dependencies(tst_foods foodtable)
+target_compile_definitions(tst_foods PRIVATE NUTREVO_FOOD_TABLE="${NUTREVO_FOOD_TABLE}")
 
 # The converter runs on a small archive built from tests/data/foods.
 file(GLOB NUTREVO_FOOD_FIXTURE CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/foods/usda_sr24/*)
@@ -16,3 +19,4 @@ target_compile_definitions(tst_mkfoods PRIVATE NUTREVO_MKFOODS="$<TARGET_FILE:mk
   NUTREVO_FOODS_FIXTURE="${CMAKE_CURRENT_BINARY_DIR}/foods_fixture.jar")
 nutrevo_gui_test(tst_alimenti)
 nutrevo_gui_test(tst_componipasto)
+
