@@ -20,3 +20,8 @@ target_compile_definitions(tst_mkfoods PRIVATE NUTREVO_MKFOODS="$<TARGET_FILE:mk
 nutrevo_gui_test(tst_alimenti)
 nutrevo_gui_test(tst_componipasto)
 
+# "Alimenti" and the trend window on the usual screen sizes, as separate
+# screens of the offscreen platform.
+nutrevo_gui_test(tst_fitscreen)
+set_tests_properties(tst_fitscreen PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/data/schermi.json;LC_ALL=C.UTF-8")
