@@ -24,6 +24,7 @@ private slots:
     void tableFileKinds();
     void search_data();
     void search();
+    void foldLatinLettersAsDecomposed();
     void searchInstalledTable_data();
     void searchInstalledTable();
     void measureNames_data();
@@ -219,6 +220,15 @@ void TestFoods::search() {
         QCOMPARE(s.entry(hits[i]).name, names[i]);
     if (!hits.isEmpty())
         QCOMPARE(s.food(hits[0]).name.isEmpty(), false);
+}
+
+void TestFoods::foldLatinLettersAsDecomposed() {
+    // "Ā" has no shortcut: with it the whole name is decomposed, the slow way.
+    for (char16_t u = 0xC0; u <= 0xFF; ++u) {
+        const QString one(QChar{u});
+        const QString slow = FoodSearch::fold(one + QStringLiteral(" \u0100"));
+        QCOMPARE(FoodSearch::fold(one), slow.chopped(2));
+    }
 }
 
 // The table the program installs, with its Italian names: what a person types

@@ -105,12 +105,38 @@ const Food &FoodSearch::food(int i) const {
     return e.kind == Kind::Personal ? personal_[e.food] : table_->foods()[e.food];
 }
 
+namespace {
+// The letter an accented Latin-1 letter is written on ("È", "è" -> 'e'), or
+// 0 for one that has none (æ, ø, ß, ×): what decomposing and case folding give.
+char16_t latinBase(char16_t u) {
+    // U+00C0 to U+00DF; the small letters U+00E0 to U+00FF are 0x20 above.
+    static constexpr char16_t kBase[32] = {u'a', u'a', u'a', u'a', u'a', u'a', 0,    u'c',
+                                           u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i',
+                                           0,    u'n', u'o', u'o', u'o', u'o', u'o', 0,
+                                           0,    u'u', u'u', u'u', u'u', u'y', 0,    0};
+    if (u == 0xFF) // ÿ
+        return u'y';
+    if (u >= 0xE0 && u <= 0xFE)
+        u = char16_t(u - 0x20);
+    return u >= 0xC0 && u <= 0xDF ? kBase[u - 0xC0] : char16_t(0);
+}
+} // namespace
+
 QString FoodSearch::fold(const QString &text) {
-    // Most names are plain ASCII: decomposing them would change nothing and
-    // costs more than the rest of opening the window.
-    const bool ascii =
-        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    const QString d = ascii ? text : text.normalized(QString::NormalizationForm_D).toCaseFolded();
+    // Most names are ASCII or Latin-1: decomposing them would give the plain
+    // letter the table gives, and costs more than the rest of opening the window.
+    const bool latin = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x80 || latinBase(c.unicode()) != 0;
+    });
+    QString d;
+    if (latin) {
+        d = text;
+        for (QChar &c : d)
+            if (c.unicode() >= 0x80)
+                c = QChar(latinBase(c.unicode()));
+    } else {
+        d = text.normalized(QString::NormalizationForm_D).toCaseFolded();
+    }
     QString out(d.size() + 1, Qt::Uninitialized);
     QChar *o = out.data();
     QChar *const begin = o;
