@@ -20,9 +20,11 @@ const FoodTable &table() {
     return t;
 }
 
-// What each keystroke of a user typing two searches asks for.
-const char *const kQueries[] = {"p",        "pa",         "par",  "parm",      "parmi",
-                                "pomodori", "pomodori c", "olio", "olio extra"};
+// What each keystroke of a user typing two searches asks for, then two whole
+// words that also look for their other number and one with a preposition.
+const char *const kQueries[] = {"p",          "pa",       "par",        "parm",
+                                "parmi",      "pomodori", "pomodori c", "olio",
+                                "olio extra", "pomodoro", "mela",       "petto di pollo"};
 
 void BM_ReadTableBytes(benchmark::State &state) {
     for (auto _ : state) {
@@ -66,7 +68,7 @@ void BM_NaiveScanKeystroke(benchmark::State &state) {
         benchmark::DoNotOptimize(hits);
     }
 }
-BENCHMARK(BM_NaiveScanKeystroke)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NaiveScanKeystroke)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 
 void BM_SearchKeystroke(benchmark::State &state) {
     const FoodSearch s(&table());
@@ -79,7 +81,7 @@ void BM_SearchKeystroke(benchmark::State &state) {
     }
     state.counters["hits"] = double(hits);
 }
-BENCHMARK(BM_SearchKeystroke)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

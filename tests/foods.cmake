@@ -1,5 +1,8 @@
 # The food table: its search, arithmetic and files, the converter, the window.
 nutrevo_core_test(tst_foods)
+# Searches on the installed table with its Italian names, too.
+add_dependencies(tst_foods foodtable)
+target_compile_definitions(tst_foods PRIVATE NUTREVO_FOOD_TABLE="${NUTREVO_FOOD_TABLE}")
 
 # The converter runs on a small archive built from tests/data/foods.
 file(GLOB NUTREVO_FOOD_FIXTURE CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/foods/usda_sr24/*)
@@ -16,3 +19,9 @@ target_compile_definitions(tst_mkfoods PRIVATE NUTREVO_MKFOODS="$<TARGET_FILE:mk
   NUTREVO_FOODS_FIXTURE="${CMAKE_CURRENT_BINARY_DIR}/foods_fixture.jar")
 nutrevo_gui_test(tst_alimenti)
 nutrevo_gui_test(tst_componipasto)
+
+# "Alimenti" and the trend window on the usual screen sizes, as separate
+# screens of the offscreen platform.
+nutrevo_gui_test(tst_fitscreen)
+set_tests_properties(tst_fitscreen PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/data/schermi.json;LC_ALL=C.UTF-8")

@@ -5,6 +5,7 @@
 #include "ScriptedMessages.h"
 #include "TestMain.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -29,6 +30,11 @@ private slots:
     void brokenPersonalFileIsReported();
     void linkedPersonalFileIsRefused();
     void closingWithoutApplyChangesNothing();
+    void closingWithLinesAsks_data();
+    void closingWithLinesAsks();
+    void tabMovesBetweenControls();
+    void unitSwitchSetsAQuantity();
+    void largeQuantityAsksFirst();
 
 private:
     std::unique_ptr<TfrmAlimenti> open(const MealTexts &meal = {"", "", "", "", "0"});
@@ -283,12 +289,149 @@ void TestAlimenti::linkedPersonalFileIsRefused() {
 }
 
 void TestAlimenti::closingWithoutApplyChangesNothing() {
+    // Nothing composed: Esc closes without a question.
     ScriptedMessages boxes;
     auto w = open({"Pane", "1", "2", "3", "4"});
-    add(w.get(), "pasta", "80");
-    click(w.get(), "btnChiudi");
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(child<QLineEdit>(w.get(), "txtCerca"), Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
     QVERIFY(!w->applied());
     QCOMPARE(w->meal().foods, "Pane");
+}
+
+void TestAlimenti::closingWithLinesAsks_data() {
+    QTest::addColumn<QString>("how"); // Esc, the button "Chiudi" or the window's close button
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("open");    // still open afterwards
+    QTest::addColumn<bool>("applied"); // the lines went into the meal
+    QTest::newRow("Esc, yes applies") << "esc" << int(Msg::Answer::Yes) << false << true;
+    QTest::newRow("Esc, no throws away") << "esc" << int(Msg::Answer::No) << false << false;
+    QTest::newRow("Esc, cancel stays") << "esc" << int(Msg::Answer::Cancel) << true << false;
+    QTest::newRow("Chiudi, no") << "chiudi" << int(Msg::Answer::No) << false << false;
+    QTest::newRow("Chiudi, cancel") << "chiudi" << int(Msg::Answer::Cancel) << true << false;
+    QTest::newRow("close button, cancel") << "close" << int(Msg::Answer::Cancel) << true << false;
+}
+
+void TestAlimenti::closingWithLinesAsks() {
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, open);
+    QFETCH(bool, applied);
+    ScriptedMessages boxes;
+    auto w = this->open({"Pane", "1", "2", "3", "4"});
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    add(w.get(), "pasta", "80");
+    boxes.answer(Msg::Answer(answer));
+    if (how == "esc")
+        QTest::keyClick(child<QLineEdit>(w.get(), "txtCerca"), Qt::Key_Escape);
+    else if (how == "chiudi")
+        click(w.get(), "btnChiudi");
+    else
+        w->close();
+    QCOMPARE(boxes.take(),
+             (QList<ScriptedMessages::Box>{
+                 {Msg::Kind::Question, "Applicare al pasto gli alimenti aggiunti?"}}));
+    QCOMPARE(w->isVisible(), open);
+    QCOMPARE(w->applied(), applied);
+    QCOMPARE(w->meal().foods, applied ? "Pane, Pasta di semola 80 g" : "Pane");
+}
+
+// Tab and Shift+Tab go from control to control, never round the cells of a
+// table; the arrows move inside the list; Enter in the unit adds the line and
+// "Applica" is the default, also by Alt+A.
+void TestAlimenti::tabMovesBetweenControls() {
+    ScriptedMessages boxes;
+    auto w = open();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    add(w.get(), "olio", "10");
+    search(w.get(), "p");
+    auto *list = child<QTableView>(w.get(), "lstAlimenti");
+    QCOMPARE(list->model()->rowCount(), 2);
+    child<QLineEdit>(w.get(), "txtCerca")->setFocus();
+    QTRY_VERIFY(child<QLineEdit>(w.get(), "txtCerca")->hasFocus());
+
+    const QStringList forward = {"lstAlimenti", "txtQuantita", "cboUnita",  "btnAggiungi",
+                                 "tblPasto",    "btnRimuovi",  "btnApplica"};
+    for (const QString &next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    for (const char *back : {"btnRimuovi", "tblPasto", "btnAggiungi"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(back));
+    }
+
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    const int row = list->currentIndex().row();
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), row + 1);
+
+    auto *unit = child<QComboBox>(w.get(), "cboUnita");
+    unit->setFocus();
+    QTRY_VERIFY(unit->hasFocus());
+    QTest::keyClick(unit, Qt::Key_Return);
+    QCOMPARE(child<QTableWidget>(w.get(), "tblPasto")->rowCount(), 2);
+    QVERIFY(w->isVisible());
+
+    QVERIFY(child<QPushButton>(w.get(), "btnApplica")->isDefault());
+    QTest::keyClick(w.get(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(w->applied());
+    QVERIFY(boxes.take().isEmpty());
+}
+
+// A quantity typed for grams means nothing for a portion: switching the unit
+// starts from one portion, and back in grams shows the same amount in grams.
+void TestAlimenti::unitSwitchSetsAQuantity() {
+    ScriptedMessages boxes;
+    auto w = open();
+    search(w.get(), "parm");
+    auto *q = child<QLineEdit>(w.get(), "txtQuantita");
+    auto *unit = child<QComboBox>(w.get(), "cboUnita");
+    auto *values = child<QLabel>(w.get(), "lblValori");
+    QCOMPARE(q->text(), "100");
+    unit->setCurrentIndex(1);
+    QCOMPARE(q->text(), "1");
+    QVERIFY(values->text().contains("Per 5 g:"));
+    q->setText("3");
+    unit->setCurrentIndex(0);
+    QCOMPARE(q->text(), "15");
+    QVERIFY(values->text().contains("Per 15 g:"));
+    unit->setCurrentIndex(1);
+    QCOMPARE(q->text(), "1");
+    click(w.get(), "btnAggiungi");
+    QCOMPARE(lineCell(w.get(), 0, 1), "5");
+    QVERIFY(boxes.take().isEmpty());
+}
+
+void TestAlimenti::largeQuantityAsksFirst() {
+    ScriptedMessages boxes;
+    auto w = open();
+    auto *t = child<QTableWidget>(w.get(), "tblPasto");
+    boxes.answer(Msg::Answer::No);
+    add(w.get(), "pasta", "12500");
+    auto asked = boxes.take();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].kind, Msg::Kind::Confirmation);
+    QCOMPARE(asked[0].text, "La quantità è di 12500 g, cioè più di 5 kg. Aggiungerla al pasto?");
+    QCOMPARE(t->rowCount(), 0);
+
+    add(w.get(), "pasta", "5000"); // up to 5 kg goes in as it is
+    QVERIFY(boxes.take().isEmpty());
+    QCOMPARE(t->rowCount(), 1);
+
+    // The same for grams changed in the meal: "No" keeps the line as it was.
+    boxes.answer(Msg::Answer::No);
+    t->item(0, 1)->setText("6000");
+    QCOMPARE(boxes.take().size(), 1);
+    QTRY_COMPARE(lineCell(w.get(), 0, 1), "5000");
+    boxes.answer(Msg::Answer::Yes);
+    t->item(0, 1)->setText("6000");
+    QCOMPARE(boxes.take().size(), 1);
+    QTRY_COMPARE(lineCell(w.get(), 0, 1), "6000");
 }
 
 NUTREVO_TEST_MAIN(TestAlimenti)

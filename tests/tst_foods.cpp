@@ -1,12 +1,16 @@
 #include "foods/FoodSearch.h"
 #include "foods/FoodTable.h"
 #include "foods/MealApply.h"
+#include "foods/MeasureNames.h"
 #include "foods/Nutrients.h"
 #include "foods/PersonalFoods.h"
+#include "storage/SafeIo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // The food table, its search, the quantity arithmetic, "Applica" on a meal's
 // texts and the personal foods file.
@@ -16,8 +20,16 @@ private slots:
     void initTestCase();
     void tableRejectsBadRecords_data();
     void tableRejectsBadRecords();
+    void tableFileKinds_data();
+    void tableFileKinds();
     void search_data();
     void search();
+    void foldLatinLettersAsDecomposed();
+    void searchInstalledTable_data();
+    void searchInstalledTable();
+    void measureNames_data();
+    void measureNames();
+    void measureListErrors();
     void rounding_data();
     void rounding();
     void quantity_data();
@@ -43,11 +55,21 @@ const char kTable[] = "NUTREVO-ALIMENTI 1\n"
                       "F\t14209\t2\t0.12\t0.18\t0\tCoffee, brewed, espresso\n"
                       "F\t18064\t266\t8.85\t3.33\t50.61\tBread, wheat\n"
                       "F\t20120\t371\t13.04\t1.51\t74.67\tPasta, dry, enriched\n"
+                      "F\t9003\t52\t0.26\t0.17\t13.81\tApples, raw, with skin\n"
+                      "F\t9040\t89\t1.09\t0.33\t22.84\tBananas, raw\n"
+                      "F\t9200\t47\t0.94\t0.12\t11.75\tOranges, raw, all commercial varieties\n"
+                      "F\t9236\t39\t0.91\t0.25\t9.54\tPeaches, raw\n"
+                      "F\t9286\t83\t1.67\t1.17\t18.7\tPomegranates, raw\n"
                       "I\t1033\tParmigiano Reggiano\n"
                       "I\t11529\tPomodori, crudi\n"
                       "I\t14209\tCaffè espresso\n"
                       "I\t18064\tPane comune\n"
-                      "I\t20120\tPasta di semola\n";
+                      "I\t20120\tPasta di semola\n"
+                      "I\t9003\tMele, crude, con buccia\n"
+                      "I\t9200\tArance, crude\n"
+                      "I\t9236\tPesche, crude\n"
+                      "I\t9286\tMelagrana, cruda\n"
+                      "I\t20120\tSpaghetti agli spinaci\n";
 
 Food food(const char *name, double kcal, double p, double f, double c) {
     Food x;
@@ -68,9 +90,9 @@ QString readAll(const QString &path) {
 void TestFoods::initTestCase() {
     QString error;
     QVERIFY2(table.parse(kTable, &error), qPrintable(error));
-    QCOMPARE(table.foods().size(), 6);
+    QCOMPARE(table.foods().size(), 11);
     QCOMPARE(table.foods()[1].measures.size(), 1);
-    QCOMPARE(table.italianNames().size(), 5);
+    QCOMPARE(table.italianNames().size(), 10);
 }
 
 void TestFoods::tableRejectsBadRecords_data() {
@@ -98,29 +120,91 @@ void TestFoods::tableRejectsBadRecords() {
     QVERIFY(t.foods().isEmpty());
 }
 
+void TestFoods::tableFileKinds_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("problem"); // SafeIo::Problem; None: the table loads
+    QTest::newRow("regular file") << "regular" << int(SafeIo::Problem::None);
+    QTest::newRow("missing") << "missing" << int(SafeIo::Problem::Missing);
+    QTest::newRow("link to a good table") << "link" << int(SafeIo::Problem::Link);
+    QTest::newRow("link to /dev/zero") << "zero" << int(SafeIo::Problem::Link);
+    QTest::newRow("FIFO") << "fifo" << int(SafeIo::Problem::NotRegular);
+    QTest::newRow("folder") << "folder" << int(SafeIo::Problem::NotRegular);
+    QTest::newRow("above the cap") << "large" << int(SafeIo::Problem::TooLarge);
+}
+
+void TestFoods::tableFileKinds() {
+    QFETCH(QString, kind);
+    QFETCH(int, problem);
+    QTemporaryDir dir, outside;
+    const QString path = dir.filePath(FoodTable::kFileName);
+    const QString good = outside.filePath("buona.tab");
+    {
+        QFile f(kind == "regular" ? path : good);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kTable);
+    }
+    if (kind == "link")
+        QVERIFY(QFile::link(good, path));
+    else if (kind == "zero")
+        QVERIFY(QFile::link("/dev/zero", path));
+    else if (kind == "fifo") // a read would wait for a writer for ever
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == "large") { // sparse: a 4 GB table costs no disk either
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kTable);
+        QVERIFY(f.resize(FoodTable::kMaxBytes + 1));
+    }
+    FoodTable t;
+    QString error;
+    const bool loaded = t.load(path, &error);
+    QCOMPARE(loaded, problem == int(SafeIo::Problem::None));
+    if (loaded) {
+        QCOMPARE(t.foods().size(), 11);
+        return;
+    }
+    QCOMPARE(error, SafeIo::message(SafeIo::Problem(problem), path));
+    QVERIFY(t.foods().isEmpty());
+}
+
 void TestFoods::search_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("names"); // the first hits, in order
     QTest::addColumn<int>("count");
-    QTest::newRow("word prefix, Italian first")
-        << "parm" << QStringList{"Parmigiano Reggiano", "Cheese, parmesan, grated"} << 2;
-    QTest::newRow("case") << "PARM" << QStringList{"Parmigiano Reggiano"} << 2;
+    QTest::newRow("word prefix") << "parm" << QStringList{"Parmigiano Reggiano"} << 1;
+    QTest::newRow("case") << "PARM" << QStringList{"Parmigiano Reggiano"} << 1;
     QTest::newRow("plural prefix") << "pomodor" << QStringList{"Pomodori, crudi"} << 1;
-    QTest::newRow("English finds both forms")
-        << "tomato" << QStringList{"Tomatoes, red, ripe, raw", "Tomatoes, red, ripe, cooked"} << 2;
+    QTest::newRow("singular finds the plural") << "pomodoro" << QStringList{"Pomodori, crudi"} << 1;
+    QTest::newRow("-cia finds -ce") << "arancia" << QStringList{"Arance, crude"} << 1;
+    QTest::newRow("-ca finds -che, pesce is no peach")
+        << "pesca" << QStringList{"Pesche, crude"} << 1;
+    QTest::newRow("pesce") << "pesce" << QStringList{} << 0;
+    QTest::newRow("no plural that is a preposition") << "aglio" << QStringList{} << 0;
+    QTest::newRow("whole word before a longer word")
+        << "mela" << QStringList{"Mele, crude, con buccia", "Melagrana, cruda"} << 2;
+    QTest::newRow("English name finds the Italian row first")
+        << "tomato" << QStringList{"Pomodori, crudi", "Tomatoes, red, ripe, cooked"} << 2;
+    QTest::newRow("English only") << "banana" << QStringList{"Bananas, raw"} << 1;
     QTest::newRow("any later word")
         << "ripe coo" << QStringList{"Tomatoes, red, ripe, cooked"} << 1;
+    QTest::newRow("words of both names are not mixed") << "pomodori raw" << QStringList{} << 0;
+    QTest::newRow("linking words are not looked for")
+        << "mele con la buccia" << QStringList{"Mele, crude, con buccia"} << 1;
+    QTest::newRow("a linking word alone is")
+        << "con" << QStringList{"Mele, crude, con buccia"} << 1;
     QTest::newRow("query without accent") << "caffe" << QStringList{"Caffè espresso"} << 1;
     QTest::newRow("query with accent") << "CAFFÈ" << QStringList{"Caffè espresso"} << 1;
     QTest::newRow("inside a word is no match") << "omodori" << QStringList{} << 0;
     QTest::newRow("personal first")
         << "pa"
         << QStringList{"Pane di casa", "Pane comune", "Pasta di semola", "Parmigiano Reggiano"}
-        << 6;
+        << 4;
     QTest::newRow("personal with its separator")
         << "torta" << QStringList{"Torta; della nonna"} << 1;
     QTest::newRow("nothing") << "zucchero" << QStringList{} << 0;
-    QTest::newRow("empty query lists all") << "  " << QStringList{"Pane di casa"} << 13;
+    QTest::newRow("empty query lists each food once") << "  " << QStringList{"Pane di casa"} << 14;
 }
 
 void TestFoods::search() {
@@ -136,6 +220,122 @@ void TestFoods::search() {
         QCOMPARE(s.entry(hits[i]).name, names[i]);
     if (!hits.isEmpty())
         QCOMPARE(s.food(hits[0]).name.isEmpty(), false);
+}
+
+void TestFoods::foldLatinLettersAsDecomposed() {
+    // "Ā" has no shortcut: with it the whole name is decomposed, the slow way.
+    for (char16_t u = 0xC0; u <= 0xFF; ++u) {
+        const QString one(QChar{u});
+        const QString slow = FoodSearch::fold(one + QStringLiteral(" \u0100"));
+        QCOMPARE(FoodSearch::fold(one), slow.chopped(2));
+    }
+}
+
+// The table the program installs, with its Italian names: what a person types
+// and what must come first.
+void TestFoods::searchInstalledTable_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("first");
+    QTest::newRow("pomodoro") << "pomodoro" << QStringList{"Pomodori"};
+    QTest::newRow("pomodori") << "pomodori" << QStringList{"Pomodori"};
+    QTest::newRow("mela") << "mela" << QStringList{"Mele"};
+    QTest::newRow("mele") << "mele" << QStringList{"Mele"};
+    QTest::newRow("pera") << "pera" << QStringList{"Pere"};
+    QTest::newRow("arancia") << "arancia" << QStringList{"Arance"};
+    QTest::newRow("banana") << "banana" << QStringList{"Banane"};
+    QTest::newRow("pesca") << "pesca" << QStringList{"Pesche"};
+    QTest::newRow("fico") << "fico" << QStringList{"Fichi"};
+    QTest::newRow("fungo") << "fungo" << QStringList{"Funghi"};
+    QTest::newRow("ciliegia") << "ciliegia" << QStringList{"Ciliegie"};
+    QTest::newRow("carota") << "carota" << QStringList{"Carote"};
+    QTest::newRow("uovo") << "uovo" << QStringList{"Uova"};
+    QTest::newRow("petto di pollo") << "petto di pollo" << QStringList{"Petto di pollo"};
+    QTest::newRow("spaghetti") << "spaghetti" << QStringList{"Spaghetti"};
+    QTest::newRow("English") << "apple" << QStringList{"Mele"};
+}
+
+void TestFoods::searchInstalledTable() {
+    QFETCH(QString, query);
+    QFETCH(QStringList, first);
+    static const FoodTable installed = [] {
+        FoodTable t;
+        QString error;
+        if (!t.load(QStringLiteral(NUTREVO_FOOD_TABLE), &error))
+            qFatal("%s", qPrintable(error));
+        return t;
+    }();
+    const FoodSearch s(&installed);
+    const QList<int> hits = s.search(query);
+    QVERIFY(hits.size() >= first.size());
+    QStringList got;
+    for (int i = 0; i < first.size(); ++i)
+        got << s.entry(hits[i]).name;
+    QCOMPARE(got, first);
+}
+
+void TestFoods::measureNames_data() {
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("one") << 1.0 << "cup"
+                         << "1 tazza";
+    QTest::newRow("plural") << 2.0 << "cup"
+                            << "2 tazze";
+    QTest::newRow("half is singular") << 0.5 << "cup"
+                                      << "0,5 tazza";
+    QTest::newRow("decimal above one") << 1.5 << "cup"
+                                       << "1,5 tazze";
+    QTest::newRow("case") << 1.0 << "Tbsp"
+                          << "1 cucchiaio";
+    QTest::newRow("longest head") << 1.0 << "NLEA serving"
+                                  << "1 porzione standard";
+    QTest::newRow("head, named rest") << 1.0 << "cup, chopped"
+                                      << "1 tazza, a pezzetti";
+    QTest::newRow("head, unknown rest") << 1.0 << "cup, quartered"
+                                        << "1 tazza (quartered)";
+    QTest::newRow("counted measure in brackets") << 1.0 << "cup (8 fl oz)"
+                                                 << "1 tazza (8 once liquide)";
+    QTest::newRow("spaces in brackets") << 1.0 << "serving ( 1 oz )"
+                                        << "1 porzione (1 oncia)";
+    QTest::newRow("unknown brackets kept") << 1.0 << "cup (3\" dia)"
+                                           << "1 tazza (3\" dia)";
+    QTest::newRow("brackets, then a named piece") << 1.0 << "cup (8 fl oz), chopped"
+                                                  << "1 tazza (8 once liquide), a pezzetti";
+    QTest::newRow("unknown piece before brackets") << 1.0 << "cup Brand X (1 oz)"
+                                                   << "1 tazza (Brand X) (1 oncia)";
+    QTest::newRow("unknown kept in English") << 1.0 << "jigger"
+                                             << "1 (jigger)";
+    QTest::newRow("head is a whole word") << 1.0 << "cupcake"
+                                          << "1 (cupcake)";
+}
+
+void TestFoods::measureNames() {
+    QFETCH(double, amount);
+    QFETCH(QString, english);
+    QFETCH(QString, label);
+    MeasureNames names;
+    QString error;
+    QVERIFY2(names.parse("# misure\n"
+                         "cup | tazza | tazze\n"
+                         "tbsp | cucchiaio | cucchiai   # da tavola\n"
+                         "serving | porzione | porzioni\n"
+                         "NLEA serving | porzione standard | porzioni standard\n"
+                         "chopped | a pezzetti\n"
+                         "oz | oncia | once\n"
+                         "fl oz | oncia liquida | once liquide\n",
+                         &error),
+             qPrintable(error));
+    QCOMPARE(names.label(amount, english), label);
+}
+
+void TestFoods::measureListErrors() {
+    MeasureNames names;
+    QString error;
+    QVERIFY(!names.parse("cup | tazza\ntbsp\n", &error));
+    QCOMPARE(error, "riga 2: atteso \"english | italiano\" o \"english | singolare | plurale\"");
+    QVERIFY(!names.parse("cup | tazza\n\nCup | coppa\n", &error));
+    QCOMPARE(error, "riga 3: \"Cup\" ha già un nome");
+    QVERIFY(!names.parse("cup | | tazze\n", &error));
 }
 
 void TestFoods::rounding_data() {

@@ -5,25 +5,28 @@
 #include <QTest>
 
 // The build-time converter, on a small archive: three foods (one without
-// carbohydrates, one with XML entities in its name) and one old entry that
-// only the deprecated index still names.
+// carbohydrates, one with XML entities in its name, one with a measure the
+// measure list does not name) and one old entry that only the deprecated index
+// still names.
 class TestMkFoods : public QObject {
     Q_OBJECT
 private slots:
     void convertsTheArchive();
     void unknownNumberFails();
     void missingArchiveFails();
+    void badMeasureListFails();
 
 private:
     int run(const QString &archive, const QString &names, const QString &out,
-            QString *errors = nullptr);
+            QString *errors = nullptr,
+            const QString &measures = QStringLiteral(NUTREVO_TEST_DATA "/foods/misure.txt"));
     QTemporaryDir dir;
 };
 
 int TestMkFoods::run(const QString &archive, const QString &names, const QString &out,
-                     QString *errors) {
+                     QString *errors, const QString &measures) {
     QProcess p;
-    p.start(NUTREVO_MKFOODS, {archive, names, out});
+    p.start(NUTREVO_MKFOODS, {archive, names, measures, out});
     if (!p.waitForFinished(60000))
         return -1;
     if (errors)
@@ -46,14 +49,17 @@ void TestMkFoods::convertsTheArchive() {
     QCOMPARE(butter.grassi, 81.11);
     QCOMPARE(butter.carbo, 0.06);
     QCOMPARE(butter.measures.size(), 2);
-    QCOMPARE(butter.measures[0].label, "1 tbsp");
+    QCOMPARE(butter.measures[0].label, "1 cucchiaio");
     QCOMPARE(butter.measures[0].grams, 14.2);
-    QCOMPARE(butter.measures[1].label, "0,5 cup");
+    QCOMPARE(butter.measures[1].label, "0,5 tazza");
     QCOMPARE(butter.measures[1].grams, 113.5);
 
     const Food &anchovy = t.foods()[t.indexOf(15001)];
     QCOMPARE(anchovy.carbo, 0.0);
     QCOMPARE(anchovy.proteine, 20.35);
+    QCOMPARE(anchovy.measures.size(), 2);
+    QCOMPARE(anchovy.measures[0].label, "1 oncia");
+    QCOMPARE(anchovy.measures[1].label, "5 (anchovy)"); // kept, in English
     QCOMPARE(t.foods()[t.indexOf(1033)].name, "Cheese, parmesan, \"hard\" & grated");
     QCOMPARE(t.indexOf(3266), -1);
 
@@ -74,6 +80,16 @@ void TestMkFoods::unknownNumberFails() {
 void TestMkFoods::missingArchiveFails() {
     const QString out = dir.filePath("nessuna.tab");
     QCOMPARE(run(dir.filePath("manca.jar"), NUTREVO_TEST_DATA "/foods/nomi.txt", out), 1);
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestMkFoods::badMeasureListFails() {
+    const QString out = dir.filePath("misure.tab");
+    QString errors;
+    QCOMPARE(run(NUTREVO_FOODS_FIXTURE, NUTREVO_TEST_DATA "/foods/nomi.txt", out, &errors,
+                 NUTREVO_TEST_DATA "/foods/misure_sbagliate.txt"),
+             1);
+    QVERIFY2(errors.contains("misure_sbagliate.txt: riga 2:"), qPrintable(errors));
     QVERIFY(!QFile::exists(out));
 }
 

@@ -1,11 +1,12 @@
-// Converts the USDA SR24 archive (a zip of one XML file per food) and the
-// Italian name list into the program's food table. An Italian name that points
-// at a number the archive lacks fails the conversion, so a typo cannot ship.
+// Converts the USDA SR24 archive (a zip of one XML file per food), the Italian
+// name list and the Italian measure names into the program's food table. An
+// Italian name that points at a number the archive lacks fails the
+// conversion, so a typo cannot ship.
 //
-//   mkfoods <usda_sr24.jar> <italian-names.txt> <output table>
+//   mkfoods <usda_sr24.jar> <italian-names.txt> <measure-names.txt> <output table>
 
 #include "foods/FoodTable.h"
-#include "storage/Numbers.h"
+#include "foods/MeasureNames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -48,13 +49,10 @@ QSet<int> indexNumbers(const QByteArray &index) {
     return s;
 }
 
-QString measureLabel(double amount, const QString &name) {
-    return Numbers::general(amount) + u' ' + name;
-}
-
 // Each member holds one <food> element; the stream of all of them is wrapped
 // in one root so a single reader takes it.
-bool readFoods(const QByteArray &xml, QList<Food> &foods, QString &error) {
+bool readFoods(const QByteArray &xml, const MeasureNames &measures, QList<Food> &foods,
+               QString &error) {
     QXmlStreamReader r(QByteArray("<foods>") + xml + "</foods>");
     Food food;
     bool hasEnergy = false;
@@ -71,10 +69,8 @@ bool readFoods(const QByteArray &xml, QList<Food> &foods, QString &error) {
                 const double amount = a.value(QLatin1String("amount")).toDouble();
                 const double grams = a.value(QLatin1String("grams")).toDouble();
                 if (amount > 0 && grams > 0)
-                    food.measures.append(
-                        Measure{measureLabel(
-                                    amount, a.value(QLatin1String("name")).toString().simplified()),
-                                grams});
+                    food.measures.append(Measure{
+                        measures.label(amount, a.value(QLatin1String("name")).toString()), grams});
             } else if (r.name() == u"nutrient") {
                 const auto n = a.value(QLatin1String("name"));
                 const double v = a.value(QLatin1String("amount")).toDouble();
@@ -140,10 +136,18 @@ bool addItalianNames(const QString &path, FoodTable &table, QString &error) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4)
-        return failWith("usage: mkfoods <usda_sr24.jar> <italian-names.txt> <output>");
+    if (args.size() != 5)
+        return failWith(
+            "usage: mkfoods <usda_sr24.jar> <italian-names.txt> <measure-names.txt> <output>");
 
     QString error;
+    MeasureNames measures;
+    QFile measureFile(args[3]);
+    if (!measureFile.open(QIODevice::ReadOnly))
+        return failWith(QStringLiteral("%1: %2").arg(args[3], measureFile.errorString()));
+    if (!measures.parse(measureFile.readAll(), &error))
+        return failWith(QStringLiteral("%1: %2").arg(args[3], error));
+
     QByteArray xml, current, deprecated;
     if (!unzip(args[1], QStringLiteral("usda_sr24/*.xml"), xml, error) ||
         !unzip(args[1], QStringLiteral("usda_sr24/foods.index"), current, error) ||
@@ -151,7 +155,7 @@ int main(int argc, char **argv) {
         return failWith(error);
 
     QList<Food> foods;
-    if (!readFoods(xml, foods, error))
+    if (!readFoods(xml, measures, foods, error))
         return failWith(error);
     if (foods.isEmpty())
         return failWith(QStringLiteral("%1 holds no food").arg(args[1]));
@@ -169,9 +173,9 @@ int main(int argc, char **argv) {
     if (!addItalianNames(args[2], table, error))
         return failWith(error);
 
-    QSaveFile out(args[3]);
+    QSaveFile out(args[4]);
     if (!out.open(QIODevice::WriteOnly) || !table.write(out) || !out.commit())
-        return failWith(QStringLiteral("cannot write %1: %2").arg(args[3], out.errorString()));
+        return failWith(QStringLiteral("cannot write %1: %2").arg(args[4], out.errorString()));
     std::printf("mkfoods: %lld foods, %lld Italian names\n",
                 static_cast<long long>(table.foods().size()),
                 static_cast<long long>(table.italianNames().size()));

@@ -2,12 +2,15 @@
 
 #include "foods/AlimentoPersonale.h"
 #include "storage/Numbers.h"
+#include "ui/CentredPanel.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
 #include "ui/Shapes.h"
 
 #include <QAbstractTableModel>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,11 +77,10 @@ private:
 namespace {
 const QString kWhiteBox = QStringLiteral("background: white; border-radius: 6px;");
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &place,
-              int points = 10, bool bold = false) {
+QLabel *label(QWidget *parent, const char *name, const QString &text, int points = 10,
+              bool bold = false) {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
     l->setFont(Look::font("Verdana", points, bold));
     return l;
 }
@@ -97,18 +99,31 @@ TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, 
       search_(table), personalPath_(personalPath) {
     setObjectName("frmAlimenti");
     setWindowTitle(" Alimenti");
-    setFixedSize(1000, 720);
+    // Laid out rather than placed: the list and the meal give up height and
+    // width on a small screen, so the buttons at the bottom always show.
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(10, 10, 10, 10);
+    main->setSpacing(10);
 
-    lblTitolo = label(this, "lblTitolo", "Alimenti", {10, 10, 980, 40}, 16, true);
+    lblTitolo = label(this, "lblTitolo", "Alimenti", 16, true);
     lblTitolo->setAlignment(Qt::AlignCenter);
+    lblTitolo->setFixedHeight(40);
     lblTitolo->setStyleSheet("background: #427AA8; color: yellow; border-radius: 6px;");
+    main->addWidget(lblTitolo);
 
     // Search and list.
-    auto *cerca = styledBox(this, "shpCerca", {10, 60, 520, 400}, kWhiteBox);
-    auto *lblCerca = label(cerca, "lblCerca", "Cerca:", {12, 12, 70, 30});
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    // The search and the meal share the height as the drawn window does: two to one.
+    main->addLayout(top, 2);
+    auto *cerca = styledBox(this, "shpCerca", {}, kWhiteBox);
+    auto *cercaGrid = new QGridLayout(cerca);
+    cercaGrid->setContentsMargins(12, 12, 12, 12);
+    cercaGrid->setSpacing(8);
+    auto *lblCerca = label(cerca, "lblCerca", "&Cerca:");
     txtCerca = new QLineEdit(cerca);
     txtCerca->setObjectName("txtCerca");
-    txtCerca->setGeometry(84, 12, 424, 30);
+    txtCerca->setMinimumHeight(30);
     txtCerca->setFont(Look::font("Verdana", 11, true));
     txtCerca->setPlaceholderText("parte del nome, in italiano o in inglese");
     txtCerca->setClearButtonEnabled(true);
@@ -117,11 +132,12 @@ TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, 
     model_ = new FoodListModel(&search_, this);
     lstAlimenti = new QTableView(cerca);
     lstAlimenti->setObjectName("lstAlimenti");
-    lstAlimenti->setGeometry(12, 50, 496, 296);
     lstAlimenti->setModel(model_);
     lstAlimenti->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstAlimenti->setSelectionMode(QAbstractItemView::SingleSelection);
     lstAlimenti->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control; the arrows move inside it.
+    lstAlimenti->setTabKeyNavigation(false);
     lstAlimenti->verticalHeader()->hide();
     lstAlimenti->verticalHeader()->setDefaultSectionSize(22);
     lstAlimenti->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -129,22 +145,39 @@ TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, 
     lstAlimenti->setWordWrap(false);
     lstAlimenti->setFont(Look::font("Verdana", 10));
     lstAlimenti->setAccessibleName("Alimenti trovati");
-    auto *btnNuovo = dialogButton(cerca, "btnNuovo", "Nuovo alimento", {12, 356, 160, 32});
-    auto *btnModifica = dialogButton(cerca, "btnModifica", "Modifica", {180, 356, 110, 32});
-    auto *btnElimina = dialogButton(cerca, "btnElimina", "Elimina", {298, 356, 110, 32});
-    for (QPushButton *b : {btnNuovo, btnModifica, btnElimina})
+    auto *btnNuovo = dialogButton(cerca, "btnNuovo", "&Nuovo alimento", {});
+    auto *btnModifica = dialogButton(cerca, "btnModifica", "&Modifica", {});
+    auto *btnElimina = dialogButton(cerca, "btnElimina", "&Elimina", {});
+    auto *personali = new QHBoxLayout;
+    for (QPushButton *b : {btnNuovo, btnModifica, btnElimina}) {
         b->setToolTip("Alimenti personali (★)");
+        b->setFixedHeight(32);
+        b->setMinimumWidth(b == btnNuovo ? 150 : 100);
+        personali->addWidget(b);
+    }
+    personali->addStretch();
+    cercaGrid->addWidget(lblCerca, 0, 0);
+    cercaGrid->addWidget(txtCerca, 0, 1);
+    cercaGrid->addWidget(lstAlimenti, 1, 0, 1, 2);
+    cercaGrid->addLayout(personali, 2, 0, 1, 2);
+    cercaGrid->setRowStretch(1, 1);
+    top->addWidget(cerca, 52);
 
     // The chosen food and its quantity.
-    auto *scelta = styledBox(this, "shpScelta", {540, 60, 450, 400}, kWhiteBox);
-    lblAlimento = label(scelta, "lblAlimento", "Scegliere un alimento dall'elenco.",
-                        {12, 12, 426, 100}, 12, true);
+    auto *scelta = styledBox(this, "shpScelta", {}, kWhiteBox);
+    auto *sceltaBox = new QVBoxLayout(scelta);
+    sceltaBox->setContentsMargins(12, 12, 12, 12);
+    sceltaBox->setSpacing(10);
+    lblAlimento = label(scelta, "lblAlimento", "Scegliere un alimento dall'elenco.", 12, true);
     lblAlimento->setWordWrap(true);
     lblAlimento->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    auto *lblQuantita = label(scelta, "lblQuantita", "Quantità:", {12, 130, 100, 30});
+    lblAlimento->setMinimumHeight(60);
+    sceltaBox->addWidget(lblAlimento);
+    auto *quantita = new QHBoxLayout;
+    auto *lblQuantita = label(scelta, "lblQuantita", "&Quantità:");
     txtQuantita = new QLineEdit("100", scelta);
     txtQuantita->setObjectName("txtQuantita");
-    txtQuantita->setGeometry(112, 128, 90, 34);
+    txtQuantita->setFixedSize(90, 34);
     txtQuantita->setFont(Look::font("Verdana", 12, true));
     txtQuantita->setAlignment(Qt::AlignCenter);
     txtQuantita->setMaxLength(8);
@@ -152,20 +185,35 @@ TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, 
     txtQuantita->setAccessibleName("Quantità");
     cboUnita = new QComboBox(scelta);
     cboUnita->setObjectName("cboUnita");
-    cboUnita->setGeometry(210, 128, 228, 34);
+    cboUnita->setMinimumHeight(34);
     cboUnita->setFont(Look::font("Verdana", 10));
     cboUnita->setAccessibleName("Unità della quantità");
-    lblValori = label(scelta, "lblValori", {}, {12, 176, 426, 120}, 11);
+    // A long household measure must not widen the window.
+    cboUnita->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboUnita->setMinimumContentsLength(12);
+    quantita->addWidget(lblQuantita);
+    quantita->addWidget(txtQuantita);
+    quantita->addWidget(cboUnita, 1);
+    sceltaBox->addLayout(quantita);
+    lblValori = label(scelta, "lblValori", {}, 11);
     lblValori->setWordWrap(true);
     lblValori->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    btnAggiungi = dialogButton(scelta, "btnAggiungi", "Aggiungi al pasto", {12, 350, 426, 38}, 11);
+    sceltaBox->addWidget(lblValori, 1);
+    btnAggiungi = dialogButton(scelta, "btnAggiungi", "Aggiungi al &pasto", {}, 11);
+    btnAggiungi->setFixedHeight(38);
     btnAggiungi->setEnabled(false);
+    sceltaBox->addWidget(btnAggiungi);
+    top->addWidget(scelta, 45);
 
     // The meal being composed.
-    auto *pasto = styledBox(this, "shpPasto", {10, 470, 980, 196}, kWhiteBox);
+    auto *pasto = styledBox(this, "shpPasto", {}, kWhiteBox);
+    auto *pastoGrid = new QGridLayout(pasto);
+    pastoGrid->setContentsMargins(12, 10, 12, 10);
+    pastoGrid->setSpacing(8);
     tblPasto = new QTableWidget(0, kColumns, pasto);
     tblPasto->setObjectName("tblPasto");
-    tblPasto->setGeometry(12, 10, 840, 140);
+    tblPasto->setMinimumHeight(90);
+    tblPasto->setTabKeyNavigation(false);
     tblPasto->setHorizontalHeaderLabels(
         {"Alimento", "Grammi", "Proteine", "Grassi", "Carboidrati", "kcal"});
     tblPasto->horizontalHeader()->setSectionResizeMode(ColNome, QHeaderView::Stretch);
@@ -176,15 +224,35 @@ TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, 
     tblPasto->setSelectionMode(QAbstractItemView::SingleSelection);
     tblPasto->setFont(Look::font("Verdana", 10));
     tblPasto->setAccessibleName("Pasto in composizione");
-    auto *btnRimuovi = dialogButton(pasto, "btnRimuovi", "Rimuovi", {860, 10, 108, 34});
-    lblTotale = label(pasto, "lblTotale", {}, {12, 156, 956, 30}, 11, true);
+    auto *btnRimuovi = dialogButton(pasto, "btnRimuovi", "&Rimuovi", {});
+    btnRimuovi->setFixedSize(108, 34);
+    lblTotale = label(pasto, "lblTotale", {}, 11, true);
+    lblTotale->setMinimumHeight(26);
+    pastoGrid->addWidget(tblPasto, 0, 0);
+    pastoGrid->addWidget(btnRimuovi, 0, 1, Qt::AlignTop);
+    pastoGrid->addWidget(lblTotale, 1, 0, 1, 2);
+    pastoGrid->setRowStretch(0, 1);
+    main->addWidget(pasto, 1);
 
-    auto *btnApplica = dialogButton(this, "btnApplica", "Applica", {766, 676, 108, 34});
-    auto *btnChiudi = dialogButton(this, "btnChiudi", "Chiudi", {882, 676, 108, 34});
-    label(this, "lblSuggerimento",
-          "Invio: dalla ricerca all'elenco, dall'elenco alla quantità, dalla quantità al pasto.",
-          {10, 676, 740, 34}, 9)
-        ->setStyleSheet("color: #00008B;");
+    auto *bottom = new QHBoxLayout;
+    auto *lblSuggerimento = label(
+        this, "lblSuggerimento",
+        "Invio: dalla ricerca all'elenco, dall'elenco alla quantità, dalla quantità al pasto.", 9);
+    lblSuggerimento->setStyleSheet("color: #00008B;");
+    lblSuggerimento->setWordWrap(true);
+    auto *btnApplica = dialogButton(this, "btnApplica", "&Applica", {});
+    auto *btnChiudi = dialogButton(this, "btnChiudi", "Chiudi", {});
+    for (QPushButton *b : {btnApplica, btnChiudi})
+        b->setFixedSize(108, 34);
+    // Enter where no field takes it for itself applies the meal.
+    btnApplica->setDefault(true);
+    bottom->addWidget(lblSuggerimento, 1);
+    bottom->addWidget(btnApplica);
+    bottom->addWidget(btnChiudi);
+    main->addLayout(bottom);
+
+    setMinimumSize(760, 520);
+    resize(fitOnScreen(this, {1000, 720}));
 
     QWidget *order[] = {txtCerca,   lstAlimenti, txtQuantita, cboUnita, btnAggiungi, tblPasto,
                         btnRimuovi, btnApplica,  btnChiudi,   btnNuovo, btnModifica, btnElimina};
@@ -195,7 +263,7 @@ TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, 
     connect(lstAlimenti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &i) { chooseRow(i.row()); });
     connect(txtQuantita, &QLineEdit::textChanged, this, &TfrmAlimenti::showChosen);
-    connect(cboUnita, &QComboBox::currentIndexChanged, this, &TfrmAlimenti::showChosen);
+    connect(cboUnita, &QComboBox::currentIndexChanged, this, &TfrmAlimenti::cboUnitaChange);
     connect(btnAggiungi, &QPushButton::clicked, this, &TfrmAlimenti::btnAggiungiClick);
     connect(btnRimuovi, &QPushButton::clicked, this, &TfrmAlimenti::btnRimuoviClick);
     connect(btnApplica, &QPushButton::clicked, this, &TfrmAlimenti::btnApplicaClick);
@@ -207,16 +275,17 @@ TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, 
         if (item->column() != ColGrammi || item->row() >= lines_.size())
             return;
         const auto g = NutrientMath::readQuantity(item->text());
-        if (g)
-            lines_[item->row()].grams = *g;
-        else
+        if (g) {
+            if (mayAdd(*g))
+                lines_[item->row()].grams = *g;
+        } else
             Msg::warning(this, "Attenzione: indicare una quantità in grammi maggiore di zero "
                                "(usare la virgola per i decimali).");
         // Deferred: the table is still inside its own edit.
         QMetaObject::invokeMethod(this, &TfrmAlimenti::refreshLines, Qt::QueuedConnection);
     });
     for (QWidget *w : {static_cast<QWidget *>(txtCerca), static_cast<QWidget *>(lstAlimenti),
-                       static_cast<QWidget *>(txtQuantita)})
+                       static_cast<QWidget *>(txtQuantita), static_cast<QWidget *>(cboUnita)})
         w->installEventFilter(this);
 
     txtCercaChanged();
@@ -272,18 +341,22 @@ void TfrmAlimenti::chooseRow(int row) {
             cboUnita->addItem(QStringLiteral("× %1 (%2 g)").arg(m.label, oneDecimal(m.grams)));
     cboUnita->setCurrentIndex(0);
     cboUnita->blockSignals(false);
+    unit_ = 0;
     if (txtQuantita->text() != keep)
         txtQuantita->setText(keep);
     showChosen();
 }
 
 std::optional<double> TfrmAlimenti::chosenGrams() const {
+    return gramsIn(cboUnita->currentIndex());
+}
+
+std::optional<double> TfrmAlimenti::gramsIn(int unit) const {
     if (chosen_ < 0)
         return std::nullopt;
     const auto q = NutrientMath::readQuantity(txtQuantita->text());
     if (!q)
         return std::nullopt;
-    const int unit = cboUnita->currentIndex();
     const auto &measures = search_.food(chosen_).measures;
     if (unit <= 0 || unit > measures.size())
         return q;
@@ -314,10 +387,38 @@ void TfrmAlimenti::showChosen() {
     btnAggiungi->setEnabled(grams.has_value());
 }
 
+void TfrmAlimenti::cboUnitaChange(int unit) {
+    // The quantity typed for one unit means nothing in another: a portion is
+    // counted from one, and back in grams the same amount shows in grams.
+    const auto grams = gramsIn(unit_);
+    unit_ = unit;
+    const QString quantity = unit > 0 ? QStringLiteral("1")
+                             : grams  ? oneDecimal(*grams)
+                                      : QStringLiteral("100");
+    if (txtQuantita->text() != quantity)
+        txtQuantita->setText(quantity); // shows the values through textChanged
+    else
+        showChosen();
+}
+
+bool TfrmAlimenti::mayAdd(double grams) {
+    if (grams <= NutrientMath::kAskAboveGrams)
+        return true;
+    return Msg::confirm(this,
+                        QStringLiteral("La quantità è di %1 g, cioè più di %2 kg. "
+                                       "Aggiungerla al pasto?")
+                            .arg(oneDecimal(grams), whole(NutrientMath::kAskAboveGrams / 1000)));
+}
+
 void TfrmAlimenti::btnAggiungiClick() {
     const auto grams = chosenGrams();
     if (!grams)
         return;
+    if (!mayAdd(*grams)) {
+        txtQuantita->setFocus();
+        txtQuantita->selectAll();
+        return;
+    }
     Food f = search_.food(chosen_);
     // The line carries the name the user chose (Italian or personal).
     f.name = search_.entry(chosen_).name;
@@ -457,21 +558,44 @@ void TfrmAlimenti::btnEliminaClick() {
     savePersonal(next);
 }
 
+void TfrmAlimenti::reject() {
+    // Lines composed and not applied are work, as a changed card is in the
+    // workspace: ask before throwing them away.
+    if (!applied_ && !lines_.isEmpty()) {
+        switch (Msg::ask(this, QStringLiteral("Applicare al pasto gli alimenti aggiunti?"))) {
+        case Msg::Answer::Yes:
+            btnApplicaClick(); // closes when applied; else its message says why not
+            return;
+        case Msg::Answer::No:
+            break;
+        default:
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
 bool TfrmAlimenti::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (watched == txtCerca && (enter || key == Qt::Key_Down) && model_->rowCount() > 0) {
-        lstAlimenti->setFocus();
+    // Enter in the search and the list moves on and never applies the meal
+    // through the default button, even with nothing to move to.
+    if (watched == txtCerca && (enter || key == Qt::Key_Down)) {
+        if (model_->rowCount() > 0)
+            lstAlimenti->setFocus();
+        return enter || model_->rowCount() > 0;
+    }
+    if (watched == lstAlimenti && enter) {
+        if (chosen_ >= 0) {
+            txtQuantita->setFocus();
+            txtQuantita->selectAll();
+        }
         return true;
     }
-    if (watched == lstAlimenti && enter && chosen_ >= 0) {
-        txtQuantita->setFocus();
-        txtQuantita->selectAll();
-        return true;
-    }
-    if (watched == txtQuantita && enter) {
+    if ((watched == txtQuantita || (watched == cboUnita && !cboUnita->view()->isVisible())) &&
+        enter) {
         btnAggiungiClick();
         return true;
     }

@@ -40,6 +40,11 @@ public:
     void btnNuovoClick();
     void btnModificaClick();
     void btnEliminaClick();
+    void cboUnitaChange(int unit);
+
+    // Esc, "Chiudi" and the close button ask first when lines were added and
+    // not applied.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,6 +54,10 @@ private:
     void chooseRow(int row);
     void showChosen();
     std::optional<double> chosenGrams() const;
+    // The typed quantity in grams when it counts the given unit (0: grams).
+    std::optional<double> gramsIn(int unit) const;
+    // True for an ordinary quantity, or a large one the user confirms.
+    bool mayAdd(double grams);
     void refreshLines();
     bool savePersonal(const PersonalFoods &next);
     // The personal food of the current row, or -1 after telling the user that
@@ -60,6 +69,7 @@ private:
     QString personalPath_;
     FoodListModel *model_;
     int chosen_ = -1; // entry of the chosen food
+    int unit_ = 0;    // the unit the quantity was typed for
     QList<MealLine> lines_;
     MealTexts meal_;
     bool applied_ = false;

@@ -55,7 +55,7 @@ bool ComponiPasto::open(DiaryWorkspace &workspace, int meal) {
     const FoodTable *table = FoodTable::installed(&error);
     if (!table)
         Msg::warning(owner, QStringLiteral("Attenzione: la tabella degli alimenti non è "
-                                           "disponibile (%1). Si possono usare solo gli alimenti "
+                                           "disponibile. %1 Si possono usare solo gli alimenti "
                                            "personali; reinstallare il programma per "
                                            "ripristinarla.")
                                 .arg(error));

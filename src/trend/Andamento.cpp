@@ -47,6 +47,8 @@ constexpr int kBarBuckets = 200;
 
 const QSize kClient(1100, 720);
 const QRect kChartsPlace(14, 124, 760, 536);
+// What the charts may give up on a small screen before the panel scrolls.
+const QSize kMaxShrink(200, 200);
 
 qreal xOf(const QDate &d) { return qreal(d.startOfDay(Qt::UTC).toMSecsSinceEpoch()); }
 
@@ -155,14 +157,19 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     // Fixed size with no title-bar buttons, as the other windows of the
     // workspace; Chiudi and Esc close it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(kClient);
-    QWidget *pan = makeCentredPanel(this, kClient);
+    // On a small screen (1280 x 720 with a panel) the charts give up width and
+    // height so that the whole window shows; only below that does it scroll.
+    const QSize fitted = fitOnScreen(this, kClient);
+    const QSize client = fitted.expandedTo(kClient - kMaxShrink);
+    const int dw = kClient.width() - client.width(), dh = kClient.height() - client.height();
+    setFixedSize(fitted);
+    QWidget *pan = makeCentredPanel(this, client);
 
     DialogParts::banner(pan, "imgLogo",
                         QStringLiteral("ANDAMENTO - %1").arg(Formats::trim(source_.diaryName)),
-                        {14, 10, 1072, 52});
+                        {14, 10, 1072 - dw, 52});
 
-    DialogParts::gradientBox(pan, "shpComandi", {14, 70, 1072, 46});
+    DialogParts::gradientBox(pan, "shpComandi", {14, 70, 1072 - dw, 46});
     auto *lblPeriodo = new QLabel("&Periodo:", pan);
     lblPeriodo->setObjectName("lblPeriodo");
     lblPeriodo->setGeometry(26, 78, 80, 30);
@@ -176,20 +183,21 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     cboPeriodo->setAccessibleName("Periodo");
     lblPeriodo->setBuddy(cboPeriodo);
 
-    btnTabella = DialogParts::button(pan, "btnTabella", "Tabella", {560, 76, 110, 34});
+    btnTabella = DialogParts::button(pan, "btnTabella", "Tabella", {560 - dw, 76, 110, 34});
     btnTabella->setCheckable(true);
     btnTabella->setToolTip("Mostra gli stessi punti come tabella");
     btnSalvaImmagine =
-        DialogParts::button(pan, "btnSalvaImmagine", "Salva immagine", {680, 76, 150, 34});
+        DialogParts::button(pan, "btnSalvaImmagine", "Salva immagine", {680 - dw, 76, 150, 34});
     btnSalvaImmagine->setToolTip("Salva i grafici come immagine PNG o documento PDF");
-    btnStampa = DialogParts::button(pan, "btnStampa", "Stampa", {840, 76, 110, 34});
+    btnStampa = DialogParts::button(pan, "btnStampa", "Stampa", {840 - dw, 76, 110, 34});
     btnStampa->setToolTip("Stampa grafici e riepilogo su una pagina A4 orizzontale");
-    btnChiudi = DialogParts::button(pan, "btnChiudi", "Chiudi", {960, 76, 114, 34});
+    btnChiudi = DialogParts::button(pan, "btnChiudi", "Chiudi", {960 - dw, 76, 114, 34});
 
     // Charts, the empty-diary line and the table share one white panel; one of
     // them is shown at a time.
-    styledBox(pan, "shpGrafici", kChartsPlace, "background: white; border-radius: 8px;");
-    const QRect inner = kChartsPlace.adjusted(4, 4, -4, -4);
+    const QRect chartsPlace = kChartsPlace.adjusted(0, 0, -dw, -dh);
+    styledBox(pan, "shpGrafici", chartsPlace, "background: white; border-radius: 8px;");
+    const QRect inner = chartsPlace.adjusted(4, 4, -4, -4);
     panGrafici = new QWidget(pan);
     panGrafici->setObjectName("panGrafici");
     panGrafici->setGeometry(inner);
@@ -215,15 +223,16 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     tblPunti->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     tblPunti->hide();
 
-    styledBox(pan, "shpRiepilogo", {786, 124, 300, 536}, "background: white; border-radius: 8px;");
+    styledBox(pan, "shpRiepilogo", {786 - dw, 124, 300, 536 - dh},
+              "background: white; border-radius: 8px;");
     auto *lblRiepilogo = new QLabel("&Riepilogo", pan);
     lblRiepilogo->setObjectName("lblRiepilogo");
-    lblRiepilogo->setGeometry(798, 130, 276, 28);
+    lblRiepilogo->setGeometry(798 - dw, 130, 276, 28);
     lblRiepilogo->setFont(Look::font("Verdana", 12, true));
     lblRiepilogo->setStyleSheet("color: #427AA8;");
     txtRiepilogo = new QPlainTextEdit(pan);
     txtRiepilogo->setObjectName("txtRiepilogo");
-    txtRiepilogo->setGeometry(794, 160, 284, 492);
+    txtRiepilogo->setGeometry(794 - dw, 160, 284, 492 - dh);
     txtRiepilogo->setReadOnly(true);
     txtRiepilogo->setTabChangesFocus(true);
     txtRiepilogo->setFrameShape(QFrame::NoFrame);
@@ -231,11 +240,11 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     txtRiepilogo->setAccessibleName("Riepilogo");
     lblRiepilogo->setBuddy(txtRiepilogo);
 
-    auto *shpInfo =
-        styledBox(pan, "shpInfo", {14, 668, 1072, 40}, "background: #427AA8; border-radius: 6px;");
+    auto *shpInfo = styledBox(pan, "shpInfo", {14, 668 - dh, 1072 - dw, 40},
+                              "background: #427AA8; border-radius: 6px;");
     panInfo = new QLabel(shpInfo);
     panInfo->setObjectName("panInfo");
-    panInfo->setGeometry(12, 0, 1048, 40);
+    panInfo->setGeometry(12, 0, 1048 - dw, 40);
     panInfo->setFont(Look::font("Tahoma", 11));
     panInfo->setStyleSheet("color: white;");
     panInfo->setAccessibleName("Suggerimento");

@@ -42,13 +42,29 @@ QWidget *makeCentredPanel(QWidget *window, const QSize &size, const QString &nam
     return panel;
 }
 
-void centreOnScreen(QWidget *window) {
+namespace {
+QScreen *ownerScreen(const QWidget *window) {
     const QWidget *owner = window->parentWidget() ? window->parentWidget() : window;
-    QScreen *screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    return owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+}
+} // namespace
+
+void centreOnScreen(QWidget *window) {
+    QScreen *screen = ownerScreen(window);
     if (!screen)
         return;
     // The frame counts where the window already has one.
     QRect r = window->frameGeometry();
     r.moveCenter(screen->availableGeometry().center());
     window->move(r.topLeft());
+}
+
+QSize fitOnScreen(const QWidget *window, const QSize &design) {
+    const QScreen *screen = ownerScreen(window);
+    if (!screen)
+        return design;
+    // Before the window is shown its frame is unknown: allow for a title bar
+    // and borders as the usual desktops draw them.
+    const QSize frame(16, 48);
+    return design.boundedTo(screen->availableGeometry().size() - frame);
 }

@@ -4,16 +4,25 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Finds foods by any word prefix, without regard to accents or case: "parm"
-// finds "Parmigiano Reggiano", "pomodor cru" finds "Pomodori, crudi". Personal
-// foods come first, then Italian names, then the table's English names.
+// finds "Parmigiano Reggiano", "pomodor cru" finds "Pomodori, crudi". A whole
+// Italian word also finds its other number: "pomodoro" finds "Pomodori",
+// "arancia" finds "Arance"; and an English word its plural ("apple" finds
+// "Apples"). A food with an Italian name is listed under that
+// name, found by its English name too; a food without one under its English
+// name. Articles and prepositions of the query are not looked for ("petto di
+// pollo" finds "Pollo, petto"). Personal foods come first, then Italian names, then English-only
+// rows; within each, names that hold every word whole come before those that only start with one
+// ("mela": "Mele" before "Melagrana").
 class FoodSearch {
 public:
     enum class Kind { Personal, Italian, English };
     struct Entry {
         QString name;
-        QString key; // folded words, each preceded by a space
+        QString key;     // folded words, each preceded and followed by a space
+        QString english; // an Italian row's English name folded as key, else empty
         Kind kind;
         int food; // index into the personal list or the table's foods
     };
@@ -36,6 +45,16 @@ public:
     // Lower case, accents dropped, every run of other characters one space, with
     // a leading space: "Pomodori, crudì" -> " pomodori crudi".
     static QString fold(const QString &text);
+
+    // The other forms of a folded Italian word in the other number, as the
+    // regular endings make them: "pomodoro" -> "pomodori", "arance" ->
+    // "arancia", "albicocca" -> "albicocche", "funghi" -> "fungo". Some are no
+    // word at all; they only ever match a whole word of a name.
+    static QStringList otherNumber(const QString &word);
+
+    // An Italian article or preposition ("di", "con", "all"), which a query
+    // may hold and a name need not: "petto di pollo" finds "Pollo, petto".
+    static bool isLinkWord(const QString &foldedWord);
 
 private:
     const FoodTable *table_;

@@ -1,8 +1,9 @@
 #include "foods/FoodTable.h"
 
 #include "storage/ProgramFolder.h"
+#include "storage/SafeIo.h"
 
-#include <QFile>
+#include <QDir>
 #include <QIODevice>
 
 #include <algorithm>
@@ -41,13 +42,24 @@ QByteArray clean(const QString &s) {
 } // namespace
 
 bool FoodTable::load(const QString &path, QString *error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Never through a link, never blocked on a FIFO, never without a bound: the
+    // program folder may hold anything a person or another program put there.
+    QByteArray data;
+    const SafeIo::Problem p = SafeIo::readCapped(path, kMaxBytes, data);
+    if (p != SafeIo::Problem::None) {
+        foods_.clear();
+        italian_.clear();
         if (error)
-            *error = f.errorString();
+            *error = SafeIo::message(p, path);
         return false;
     }
-    return parse(f.readAll(), error);
+    QString why;
+    if (parse(data, &why))
+        return true;
+    if (error)
+        *error = QStringLiteral("Il file \"%1\" è danneggiato (%2).")
+                     .arg(QDir::toNativeSeparators(path), why);
+    return false;
 }
 
 const FoodTable *FoodTable::installed(QString *error) {
@@ -59,8 +71,7 @@ const FoodTable *FoodTable::installed(QString *error) {
     if (path != loadedFrom) {
         loadedFrom = path;
         failure.clear();
-        if (!table.load(path, &failure))
-            failure = QStringLiteral("%1: %2").arg(path, failure);
+        table.load(path, &failure);
     }
     if (!failure.isEmpty() && error)
         *error = failure;

@@ -41,7 +41,13 @@ struct ItalianName {
 class FoodTable {
 public:
     static constexpr const char *kFileName = "alimenti.tab";
+    // Bigger files are refused: the whole USDA table with its names is a
+    // tenth of this.
+    static constexpr qint64 kMaxBytes = qint64(16) << 20;
 
+    // Reads a table through SafeIo: a link, a FIFO, a device, a folder or a
+    // file above kMaxBytes is refused. False with an Italian sentence naming
+    // the file in *error.
     bool load(const QString &path, QString *error = nullptr);
     // The table installed beside the executable, read once and kept for the
     // program's life (read again only when the folder changes); null with the

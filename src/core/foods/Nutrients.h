@@ -25,6 +25,10 @@ struct Nutrients {
 };
 
 namespace NutrientMath {
+// Above this quantity a food is added only once the user confirms it: a
+// portion count typed as grams lands here, no meal does.
+inline constexpr double kAskAboveGrams = 5000;
+
 // What the given grams of a food hold (its values are per 100 g).
 Nutrients forGrams(const Food &food, double grams);
 

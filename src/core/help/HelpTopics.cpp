@@ -95,8 +95,9 @@ QStringList diaryParagraphs() {
             "o in porzioni e si preme \"Aggiungi al pasto\"; \"Applica\" aggiunge gli "
             "alimenti al testo del pasto e somma proteine, grassi, carboidrati e chilocalorie a "
             "quelli già indicati. Con \"Nuovo alimento\" si aggiungono alimenti personali, "
-            "che compaiono per primi nella ricerca. Nulla viene archiviato finché non si salva "
-            "la scheda."),
+            "che compaiono per primi nella ricerca. Tab passa da un comando all'altro, Alt+A "
+            "applica; chiudendo con alimenti aggiunti e non applicati il programma chiede se "
+            "applicarli. Nulla viene archiviato finché non si salva la scheda."),
     };
 }
 
