@@ -20,6 +20,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
@@ -248,7 +249,8 @@ void TestKeyboard::focusStaysWithTheUser() {
         QTest::mouseClick(dlg->findChild<QPushButton *>("btnApplica"), Qt::LeftButton);
     });
     ScriptedMessages msgs;
-    QWidgetList focused;
+    // Guarded: the food window's controls took the focus too and are gone by now.
+    QList<QPointer<QWidget>> focused;
     QMetaObject::Connection c = connect(qApp, &QApplication::focusChanged, this,
                                         [&](QWidget *, QWidget *now) { focused << now; });
     auto *start = d_->findChild<QWidget *>(from);
@@ -266,7 +268,7 @@ void TestKeyboard::focusStaysWithTheUser() {
     if (from == "txtPranzo_G1")
         QCOMPARE(modals.seen, QStringList{"frmAlimenti"});
     // No invisible control of the workspace took the focus on the way.
-    for (QWidget *w : focused)
+    for (const QPointer<QWidget> &w : focused)
         if (w && w->window() == d_)
             QVERIFY2(w->isVisible() && !w->size().isEmpty(), qPrintable(w->objectName()));
 }
