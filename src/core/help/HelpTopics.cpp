@@ -65,7 +65,7 @@ QStringList diaryParagraphs() {
         QStringLiteral(
             "Il comando \"Elimina scheda\", con l'icona del cestino, toglie dal diario la "
             "scheda mostrata dopo averne chiesto conferma; la scheda eliminata non può essere "
-            "recuperata. Tasti rapidi: Ctrl+S salva, Ctrl+N nuova scheda, PgSu e PgGiù scheda "
+            "recuperata. Tasti rapidi: Ctrl+S salva, Ctrl+N nuova scheda, PagSu e PagGiù scheda "
             "precedente e successiva, Ctrl+Inizio e Ctrl+Fine prima e ultima scheda, Ctrl+F "
             "trova, Ctrl+P stampa la scheda, F1 guida, Ctrl+Maiusc+Canc elimina la scheda."),
         QStringLiteral(
