@@ -1,6 +1,8 @@
 #include "ScriptedMessages.h"
 #include "TestMain.h"
 
+#include "access/CambiaPassword.h"
+#include "access/Password.h"
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
 #include "diaries/ApriArchivio.h"
@@ -71,8 +73,9 @@ QWidget *TestGuida::window(const QString &name) {
         return export_.get();
     }
     const AppWindows &w = App::windows();
-    for (QWidget *x : std::initializer_list<QWidget *>{w.frmAvvio, w.frmCreaArchivio,
-                                                       w.frmApriArchivio, w.frmDiario})
+    for (QWidget *x :
+         std::initializer_list<QWidget *>{w.frmPassword, w.frmCambiaPassword, w.frmAvvio,
+                                          w.frmCreaArchivio, w.frmApriArchivio, w.frmDiario})
         if (x && x->objectName() == name)
             return x;
     return nullptr;
@@ -92,6 +95,11 @@ void TestGuida::helpCommands_data() {
                                << "cmdGuida" << HelpTopic::Diaries;
     QTest::newRow("export") << "frmExpDiario"
                             << "cmdGuida" << HelpTopic::Export;
+    // No help command on the login windows: F1, from the password field.
+    QTest::newRow("login") << "frmPassword"
+                           << "F1" << HelpTopic::Login;
+    QTest::newRow("change password") << "frmCambiaPassword"
+                                     << "F1" << HelpTopic::Login;
 }
 
 void TestGuida::helpCommands() {
@@ -127,9 +135,16 @@ void TestGuida::helpCommands() {
                       dlg->txtGuida->isReadOnly()};
         QTest::mouseClick(dlg->findChild<QAbstractButton *>("btnChiudi"), Qt::LeftButton);
     });
-    auto *cmd = owner->findChild<QAbstractButton *>(command);
-    QVERIFY(cmd);
-    QTest::mouseClick(cmd, Qt::LeftButton);
+    if (command == "F1") {
+        owner->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(owner));
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    } else {
+        auto *cmd = owner->findChild<QAbstractButton *>(command);
+        QVERIFY(cmd);
+        QTest::mouseClick(cmd, Qt::LeftButton);
+    }
     QVERIFY(shown);
     QCOMPARE(shown->parent, owner);
     QCOMPARE(shown->caption, QString(" Guida all'utilizzo del software"));

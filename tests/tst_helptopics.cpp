@@ -19,6 +19,7 @@ private slots:
     void topics();
     void startTopicHoldsTheDiaryTopic();
     void startTopicGivesInitialPassword();
+    void loginTopicSaysWhereNotWhat();
     void keysInItalian_data();
     void keysInItalian();
 };
@@ -31,6 +32,7 @@ void TestHelpTopics::topics_data() {
     QTest::newRow("diaries") << HelpTopic::Diaries << "Gestione diari alimentari" << 17;
     QTest::newRow("export") << HelpTopic::Export
                             << "Esportazione diario alimentare in Microsoft Excel" << 3;
+    QTest::newRow("login") << HelpTopic::Login << "Accesso al programma" << 3;
 }
 
 void TestHelpTopics::topics() {
@@ -68,6 +70,17 @@ void TestHelpTopics::startTopicGivesInitialPassword() {
     QVERIFY2(p16.contains('"' + QString::fromUtf8(Settings::kInitialPassword) + '"'),
              qPrintable(p16));
     QVERIFY(p16.contains(QStringLiteral("senza le virgolette")));
+}
+
+void TestHelpTopics::loginTopicSaysWhereNotWhat() {
+    // Shown before anyone has logged in: where the initial password is
+    // written and that it must be changed, never the password itself.
+    const QString body = HelpTopics::body(HelpTopic::Login);
+    const QString password = QString::fromUtf8(Settings::kInitialPassword).trimmed();
+    QVERIFY2(!body.contains(password, Qt::CaseInsensitive), qPrintable(body));
+    for (const char *where :
+         {"Guida.pdf", "capitolo 3", "README.md", "va cambiata", "\"Cambia password\""})
+        QVERIFY2(body.contains(QString::fromUtf8(where)), where);
 }
 
 void TestHelpTopics::keysInItalian_data() {

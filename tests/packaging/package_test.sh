@@ -18,7 +18,7 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 prog=$root/usr/lib/nutrevo
-for f in "$prog/nutrevo" "$prog/Guida.pdf" "$prog/unins000.dll" \
+for f in "$prog/nutrevo" "$prog/Guida.pdf" "$prog/README.md" "$prog/unins000.dll" \
   "$root/usr/share/applications/nutrevo.desktop" \
   "$root/usr/share/icons/hicolor/scalable/apps/nutrevo.svg" \
   "$root/usr/share/doc/nutrevo/copyright" "$root/usr/share/man/man1/nutrevo.1.gz"; do

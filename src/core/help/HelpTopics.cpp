@@ -150,6 +150,28 @@ QStringList exportParagraphs() {
             "Il file aperto può quindi essere salvato sul disco rigido con un nome qualsiasi."),
     };
 }
+// Where the initial password is written, never the password itself: this
+// window is the one that guards the diaries.
+QStringList loginParagraphs() {
+    return {
+        QStringLiteral(
+            "L'accesso ai diari alimentari è protetto da una password: digitarla nel campo "
+            "e premere OK oppure il tasto Invio. Le lettere dalla a alla z possono essere "
+            "digitate indifferentemente maiuscole o minuscole; gli spazi prima e dopo la "
+            "password non contano."),
+        QStringLiteral(
+            "Al primo accesso vale la password iniziale del programma. È scritta nella guida "
+            "completa, al capitolo 3 \"Primo accesso e password\", che si apre con il "
+            "collegamento \"Visualizza guida in formato PDF\" qui sotto (il file Guida.pdf "
+            "della cartella del programma), e nel file README.md della cartella del "
+            "programma."),
+        QStringLiteral(
+            "La password iniziale è scritta nella guida e quindi nota a chiunque: per "
+            "proteggere davvero i diari va cambiata subito dopo il primo accesso. Premere "
+            "\"Cambia password\" in questa finestra, digitare la vecchia password e due volte "
+            "la nuova, quindi premere OK."),
+    };
+}
 } // namespace
 
 QString HelpTopics::title(HelpTopic topic) {
@@ -160,6 +182,8 @@ QString HelpTopics::title(HelpTopic topic) {
         return QStringLiteral("Gestione diari alimentari");
     case HelpTopic::Export:
         return QStringLiteral("Esportazione diario alimentare in Microsoft Excel");
+    case HelpTopic::Login:
+        return QStringLiteral("Accesso al programma");
     }
     return {};
 }
@@ -172,6 +196,8 @@ QStringList HelpTopics::paragraphs(HelpTopic topic) {
         return diaryParagraphs();
     case HelpTopic::Export:
         return exportParagraphs();
+    case HelpTopic::Login:
+        return loginParagraphs();
     }
     return {};
 }
