@@ -164,10 +164,14 @@ void TestManual::messages_data() {
         QTest::newRow(m) << QString::fromUtf8(m);
     // The start window's line, with the manual's stand-in for the folder.
     using ProgramFolder::Place;
-    for (Place place : {Place::Beside, Place::DataHome, Place::Unwritable}) {
+    for (Place place : {Place::Beside, Place::DataHome}) {
         const QString m = ProgramFolder::whereDiaries({place, QStringLiteral("cartella")});
         QTest::newRow(qPrintable(m)) << m;
     }
+    const QString stop = ProgramFolder::cannotStart(
+        {Place::Unwritable, QStringLiteral("cartella"), QStringLiteral("cartella dei dati"),
+         QStringLiteral("motivo"), QStringLiteral("motivo")});
+    QTest::newRow("cannot start") << stop;
 }
 
 void TestManual::messages() {
