@@ -1,6 +1,7 @@
 #include "lists/RecordListWindow.h"
 
 #include "lists/DialogParts.h"
+#include "lists/PdfFileName.h"
 #include "lists/PrintProgress.h"
 #include "lists/ReportPrint.h"
 #include "lists/SummaryEntry.h"
@@ -145,7 +146,8 @@ void RecordListWindow::btnStampaClick() {
         if (!frxReport_.prepare(progress.layout()))
             return;
     }
-    printReport(frxReport_, this);
+    printReport(frxReport_, this,
+                PdfFileName::forToday(workspace_->diaryName(), QStringLiteral("diario")));
 }
 
 void RecordListWindow::btnChiudiClick() { close(); }

@@ -1,6 +1,7 @@
 #include "lists/StampaScheda.h"
 
 #include "lists/DialogParts.h"
+#include "lists/PdfFileName.h"
 #include "lists/ReportPrint.h"
 #include "storage/Formats.h"
 #include "ui/DiaryWorkspace.h"
@@ -77,7 +78,8 @@ void TfrmStampaScheda::btnStampaClick() {
         repScheda_.memo(QString::fromLatin1(names[f].name))
             .setText(printed(f, Formats::trim(workspace_->fieldText(f))));
     repScheda_.prepare();
-    printReport(repScheda_, this);
+    printReport(repScheda_, this,
+                PdfFileName::forToday(workspace_->diaryName(), QStringLiteral("scheda")));
     // Closes whether the print dialog was confirmed or cancelled.
     accept();
 }
