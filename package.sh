@@ -6,5 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+# Only what the package holds (the program pulls in the manual, the store
+# writer and the food table); the tests and benchmarks are ./test.sh's.
+cmake --build build --target nutrevo
 (cd build && cpack -G DEB)

@@ -12,7 +12,12 @@ install(TARGETS nutrevo RUNTIME DESTINATION .)
 # The user manual, built from its HTML source: the PDF, and the same text as
 # one HTML file for a browser or a screen reader.
 install(FILES ${NUTREVO_MANUAL_PDF} ${NUTREVO_MANUAL_HTML} DESTINATION .)
+# The README goes with the program: the login window's help sends a first-time
+# user to it (and to the manual) for the initial password.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 
+# Building the program builds everything installed beside it (the targets it
+# depends on below), so run.sh and package.sh build the `nutrevo` target alone.
 # The password store, written with the program's own cipher. The tool keeps any
 # store that holds a readable password, so reinstalling never resets a changed
 # one; it writes the initial password only where there is none (or it is damaged).

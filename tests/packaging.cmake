@@ -29,3 +29,8 @@ add_test(NAME install_strips
     -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install_strips
     -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check_strip.cmake)
 set_tests_properties(install_strips PROPERTIES TIMEOUT 120)
+
+# A read-only program folder and no data folder: the program says so and ends.
+add_test(NAME start_unwritable COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/start_unwritable.sh
+  $<TARGET_FILE:nutrevo>)
+set_tests_properties(start_unwritable PROPERTIES TIMEOUT 180)

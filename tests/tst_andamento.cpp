@@ -237,7 +237,9 @@ void TestAndamento::savesPngAndPdf() {
 
 void TestAndamento::printsChartsAndSummaryOnOnePage() {
     const QString pdf = dir_.filePath("print.pdf");
+    QString docName;
     MessageFunnel::setPrintDialog([&](QWidget *, QPrinter &printer) {
+        docName = printer.docName();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return true;
@@ -246,6 +248,8 @@ void TestAndamento::printsChartsAndSummaryOnOnePage() {
     w.show();
     w.findChild<QPushButton *>("btnStampa")->click();
     MessageFunnel::setPrintDialog({});
+    // Named after the diary, what is printed and the day, also as a PDF.
+    QVERIFY2(docName.startsWith("Rossi - andamento 20"), qPrintable(docName));
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains("Andamento - Rossi"), qPrintable(text));
     QVERIFY(text.contains("Ultimo peso: 78,5 kg il 30/03/2024"));

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -34,6 +35,7 @@ private slots:
     void cancelAndCloseReturnToStart();
     void exitEndsProgram();
     void restoreCopy();
+    void readOnlyProgramFolderDiaries();
 
 private:
     void click(QWidget *window, const char *name);
@@ -231,6 +233,67 @@ void TestApriArchivio::restoreCopy() {
                                               "2024-05-01."));
     QCOMPARE(QFileInfo(folder + "Rossi.dia").size(), 2 * 2166);
     QCOMPARE(Backups::list(folder, "Rossi").size(), 2); // the replaced diary is kept as a copy
+}
+
+void TestApriArchivio::readOnlyProgramFolderDiaries() {
+    // The data folder took the place of a program folder that holds diaries.
+    QTemporaryDir program;
+    const QString prog = program.path() + '/', data = dir_.path() + '/';
+    ProgramFolder::setOverride(dir_.path(), program.path());
+    const auto back = qScopeGuard([this] { ProgramFolder::setOverride(dir_.path()); });
+    QVERIFY(Fixtures::writeDiary(prog + "Vecchio.dia", 3));
+    Fixtures::writeFile(prog + "Vecchio.ini", "[Soggetto]");
+    QVERIFY(Fixtures::writeDiary(prog + "Comune.dia", 1));
+    QVERIFY(Fixtures::writeDiary(data + "Comune.dia", 2));
+    QVERIFY(Fixtures::writeDiary(data + "Nuovo.dia", 0));
+    const QByteArray cards = Fixtures::readAll(prog + "Vecchio.dia");
+
+    ScriptedMessages msgs;
+    click(w_->frmAvvio, "imgApri");
+    auto *frm = w_->frmApriArchivio;
+    QCOMPARE(listed(), (QStringList{"Comune.dia", "Nuovo.dia", "Vecchio.dia"}));
+    QCOMPARE(frm->findChild<QLabel *>("lblCreati")->text(), QString("Sono stati creati 3 diari."));
+    QVERIFY(frm->findChild<QLabel *>("lblCartellaProgramma")->isVisible());
+    auto *lst = frm->findChild<QListWidget *>("lstFiles");
+    QVERIFY(!lst->item(2)->data(Qt::AccessibleDescriptionRole).toString().isEmpty());
+    QVERIFY(lst->item(0)->data(Qt::AccessibleDescriptionRole).toString().isEmpty());
+    lst->setCurrentRow(2);
+
+    // Neither deleted nor restored where nothing can be written: said so.
+    click(frm, "btnElimina");
+    click(frm, "btnRipristina");
+    auto boxes = msgs.take();
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY(boxes[0].text.contains("non può essere eliminato né ripristinato"));
+    QCOMPARE(boxes[0].text, boxes[1].text);
+    QCOMPARE(Fixtures::readAll(prog + "Vecchio.dia"), cards);
+
+    // Opening asks to copy it; No leaves everything as it was.
+    msgs.answer(Msg::Answer::No);
+    click(frm, "btnApri");
+    boxes = msgs.take();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].kind, Msg::Kind::Confirmation);
+    QVERIFY(boxes[0].text.contains(prog) && boxes[0].text.contains(data));
+    QVERIFY(frm->isVisible());
+    QVERIFY(!QFile::exists(data + "Vecchio.dia"));
+
+    // Sì copies it and opens the copy; the original stays.
+    msgs.answer(Msg::Answer::Yes);
+    click(frm, "btnApri");
+    QCOMPARE(msgs.take().size(), 1);
+    QVERIFY(w_->frmDiario->isVisible());
+    QCOMPARE(w_->frmDiario->findChild<QLabel *>("lblFile")->text(), data + "Vecchio.dia");
+    QCOMPARE(Fixtures::readAll(data + "Vecchio.dia"), cards);
+    QCOMPARE(Fixtures::readAll(data + "Vecchio.ini"), QByteArray("[Soggetto]"));
+    QCOMPARE(Fixtures::readAll(prog + "Vecchio.dia"), cards);
+    click(w_->frmDiario, "cmdEsci");
+    msgs.take();
+
+    // From then on the copy is the one listed, in black.
+    click(w_->frmAvvio, "imgApri");
+    QCOMPARE(listed(), (QStringList{"Comune.dia", "Nuovo.dia", "Vecchio.dia"}));
+    QVERIFY(!frm->findChild<QLabel *>("lblCartellaProgramma")->isVisible());
 }
 
 NUTREVO_TEST_MAIN(TestApriArchivio)

@@ -453,6 +453,11 @@ void TestCampi::commandHints() {
         QCOMPARE(panInfo->text(), commandHint(h));
         QCOMPARE(cmd->toolTip(), commandHint(h));
     }
+    // Keys as Italian keyboards print them, not Qt's arrows for Home and End.
+    auto *primo = d_->findChild<QAbstractButton *>("cmdPrimo");
+    QCOMPARE(primo->toolTip(), QString("Visualizza la prima scheda in archivio. (Ctrl+Inizio)"));
+    auto *avanti = d_->findChild<QAbstractButton *>("cmdAvanti");
+    QCOMPARE(avanti->toolTip(), QString("Visualizza la scheda successiva in archivio. (PagGiù)"));
 }
 
 void TestCampi::backgroundEmptiesHint() {

@@ -1,6 +1,8 @@
 #include "ScriptedMessages.h"
 #include "TestMain.h"
 
+#include "access/CambiaPassword.h"
+#include "access/Password.h"
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
 #include "diaries/ApriArchivio.h"
@@ -73,7 +75,8 @@ QWidget *TestGuida::window(const QString &name) {
     }
     const AppWindows &w = App::windows();
     for (QWidget *x : std::initializer_list<QWidget *>{
-             w.frmAvvio, w.frmCreaArchivio, w.frmApriArchivio, w.frmDiario, w.frmPazienti})
+             w.frmPassword, w.frmCambiaPassword, w.frmAvvio, w.frmCreaArchivio, w.frmApriArchivio,
+             w.frmDiario, w.frmPazienti})
         if (x && x->objectName() == name)
             return x;
     return nullptr;
@@ -95,6 +98,11 @@ void TestGuida::helpCommands_data() {
                             << "cmdGuida" << HelpTopic::Export;
     QTest::newRow("patients") << "frmPazienti"
                               << "imgGuida" << HelpTopic::Patients;
+    // No help command on the login windows: F1, from the password field.
+    QTest::newRow("login") << "frmPassword"
+                           << "F1" << HelpTopic::Login;
+    QTest::newRow("change password") << "frmCambiaPassword"
+                                     << "F1" << HelpTopic::Login;
 }
 
 void TestGuida::helpCommands() {
@@ -130,9 +138,16 @@ void TestGuida::helpCommands() {
                       dlg->txtGuida->isReadOnly()};
         QTest::mouseClick(dlg->findChild<QAbstractButton *>("btnChiudi"), Qt::LeftButton);
     });
-    auto *cmd = owner->findChild<QAbstractButton *>(command);
-    QVERIFY(cmd);
-    QTest::mouseClick(cmd, Qt::LeftButton);
+    if (command == "F1") {
+        owner->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(owner));
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    } else {
+        auto *cmd = owner->findChild<QAbstractButton *>(command);
+        QVERIFY(cmd);
+        QTest::mouseClick(cmd, Qt::LeftButton);
+    }
     QVERIFY(shown);
     QCOMPARE(shown->parent, owner);
     QCOMPARE(shown->caption, QString(" Guida all'utilizzo del software"));

@@ -1,4 +1,5 @@
 #include "help/HelpTopics.h"
+#include "help/KeyNames.h"
 
 #include "Settings.h"
 
@@ -10,7 +11,7 @@ namespace {
 const QString kBreak = QStringLiteral("\r\n\r\n");
 }
 
-// The three help topics: their titles and the shape of their bodies.
+// The help topics: their titles and the shape of their bodies.
 class TestHelpTopics : public QObject {
     Q_OBJECT
 private slots:
@@ -18,6 +19,9 @@ private slots:
     void topics();
     void startTopicHoldsTheDiaryTopic();
     void startTopicGivesInitialPassword();
+    void loginTopicSaysWhereNotWhat();
+    void keysInItalian_data();
+    void keysInItalian();
 };
 
 void TestHelpTopics::topics_data() {
@@ -29,6 +33,7 @@ void TestHelpTopics::topics_data() {
     QTest::newRow("export") << HelpTopic::Export
                             << "Esportazione diario alimentare in Microsoft Excel" << 3;
     QTest::newRow("patients") << HelpTopic::Patients << "Panoramica dei pazienti" << 5;
+    QTest::newRow("login") << HelpTopic::Login << "Accesso al programma" << 3;
 }
 
 void TestHelpTopics::topics() {
@@ -66,6 +71,48 @@ void TestHelpTopics::startTopicGivesInitialPassword() {
     QVERIFY2(p16.contains('"' + QString::fromUtf8(Settings::kInitialPassword) + '"'),
              qPrintable(p16));
     QVERIFY(p16.contains(QStringLiteral("senza le virgolette")));
+}
+
+void TestHelpTopics::loginTopicSaysWhereNotWhat() {
+    // Shown before anyone has logged in: where the initial password is
+    // written and that it must be changed, never the password itself.
+    const QString body = HelpTopics::body(HelpTopic::Login);
+    const QString password = QString::fromUtf8(Settings::kInitialPassword).trimmed();
+    QVERIFY2(!body.contains(password, Qt::CaseInsensitive), qPrintable(body));
+    for (const char *where :
+         {"Guida.pdf", "capitolo 3", "README.md", "va cambiata", "\"Cambia password\""})
+        QVERIFY2(body.contains(QString::fromUtf8(where)), where);
+}
+
+void TestHelpTopics::keysInItalian_data() {
+    QTest::addColumn<QString>("portable");
+    QTest::addColumn<QString>("italian");
+    QTest::newRow("Ctrl+Home") << "Ctrl+Home"
+                               << "Ctrl+Inizio";
+    QTest::newRow("Ctrl+End") << "Ctrl+End"
+                              << "Ctrl+Fine";
+    QTest::newRow("PgUp") << "PgUp"
+                          << "PagSu";
+    QTest::newRow("PgDown") << "PgDown"
+                            << "PagGiù";
+    QTest::newRow("Ctrl+Shift+Del") << "Ctrl+Shift+Del"
+                                    << "Ctrl+Maiusc+Canc";
+    QTest::newRow("Return") << "Return"
+                            << "Invio";
+    QTest::newRow("letters, digits, F keys as they are") << "Alt+1"
+                                                         << "Alt+1";
+    QTest::newRow("F1") << "F1"
+                        << "F1";
+    QTest::newRow("the plus key") << "Ctrl++"
+                                  << "Ctrl++";
+    QTest::newRow("two chords") << "Ctrl+K, Shift+Left"
+                                << "Ctrl+K, Maiusc+Sinistra";
+}
+
+void TestHelpTopics::keysInItalian() {
+    QFETCH(QString, portable);
+    QFETCH(QString, italian);
+    QCOMPARE(KeyNames::italian(portable), italian);
 }
 
 QTEST_GUILESS_MAIN(TestHelpTopics)

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -93,8 +94,11 @@ private slots:
     void cardPrint();
     void cardPdf();
     void cardPrintCancelledOrAnnulla();
+    void pdfProposedInDocuments_data();
+    void pdfProposedInDocuments();
 
 private:
+    void useStandInDialog();
     void writeCards(const Cards &cards);
     template <class W> std::unique_ptr<W> open();
     void search(TfrmRiepDiario *w, const QString &key);
@@ -115,7 +119,11 @@ private:
     QString path_;
     int dialogs_ = 0; // print dialogs shown
     bool acceptDialog_ = false;
-    QString pdf_; // where an accepted dialog prints
+    QString pdf_;     // where an accepted dialog prints
+    QString docName_; // the printer's document name the dialog saw
+    // The desktop's documents folder of the test: $HOME/Documents.
+    QTemporaryDir home_;
+    QByteArray oldHome_, oldConfig_;
 };
 
 void TestLists::initTestCase() {
@@ -127,8 +135,17 @@ void TestLists::initTestCase() {
     d_->setDiary(path_, "Diario di Rossi", dir_.filePath("Rossi.ini"));
     d_->showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(d_));
+    oldHome_ = qgetenv("HOME");
+    oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home_.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toLocal8Bit());
+    useStandInDialog();
+}
+
+void TestLists::useStandInDialog() {
     MessageFunnel::setPrintDialog([this](QWidget *, QPrinter &printer) {
         ++dialogs_;
+        docName_ = printer.docName();
         if (acceptDialog_) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf_);
@@ -140,6 +157,8 @@ void TestLists::initTestCase() {
 void TestLists::cleanupTestCase() {
     MessageFunnel::setPrintDialog({});
     App::destroyWindows();
+    qputenv("HOME", oldHome_);
+    qputenv("XDG_CONFIG_HOME", oldConfig_);
 }
 
 void TestLists::init() {
@@ -406,6 +425,8 @@ void TestLists::listPdf() {
     QVERIFY(!text.contains("FINE")); // past the right edge
     QVERIFY(text.contains("Stampa eseguita in data " + Formats::today()));
     QVERIFY(!text.contains("senza nome"));
+    // The job's name is the file name proposed for a PDF.
+    QCOMPARE(docName_, "Diario di Rossi - diario " + QDate::currentDate().toString("yyyy-MM-dd"));
 }
 
 void TestLists::annullaStopsALongPrint_data() {
@@ -583,6 +604,7 @@ void TestLists::cardPdf() {
     QVERIFY(text.contains("mmmmmmmmmm"));
     QVERIFY(!text.contains("FINE")); // a long text is cut at its memo's edge
     QVERIFY(!text.contains("Denominazione Studio Dietologico"));
+    QCOMPARE(docName_, "Diario di Rossi - scheda " + QDate::currentDate().toString("yyyy-MM-dd"));
 }
 
 void TestLists::cardPrintCancelledOrAnnulla() {
@@ -592,6 +614,61 @@ void TestLists::cardPrintCancelledOrAnnulla() {
     QVERIFY(!w->isVisible());
     QCOMPARE(dialogs_, 0);
     QVERIFY(w->repScheda().preparedPages().empty());
+}
+
+void TestLists::pdfProposedInDocuments_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("documents");   // the desktop has a documents folder
+    QTest::addColumn<QString>("expected"); // under $HOME; <d> today
+    QTest::newRow("diary print, an earlier one kept")
+        << "diario" << true << "Documents/Diario di Rossi - diario <d> (2).pdf";
+    QTest::newRow("card print") << "scheda" << true << "Documents/Diario di Rossi - scheda <d>.pdf";
+    QTest::newRow("no documents folder: home")
+        << "scheda" << false << "Diario di Rossi - scheda <d>.pdf";
+}
+
+void TestLists::pdfProposedInDocuments() {
+    QFETCH(QString, window);
+    QFETCH(bool, documents);
+    QFETCH(QString, expected);
+    const QString home = home_.path() + '/';
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    expected.replace("<d>", today);
+    QDir(home + "Documents").removeRecursively();
+    if (documents) {
+        QVERIFY(QDir().mkpath(home + "Documents"));
+        Fixtures::writeFile(home + "Documents/Diario di Rossi - diario " + today + ".pdf", "prima");
+    }
+    // The real dialog: its file field is read while it is open, then it is
+    // cancelled. It opens on the default printer as before.
+    MessageFunnel::setPrintDialog({});
+    const auto standIn = qScopeGuard([this] { useStandInDialog(); });
+    QString proposed;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *dlg = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        poll.stop();
+        if (auto *file = dlg->findChild<QLineEdit *>("filename"))
+            proposed = file->text();
+        dlg->reject();
+    });
+    poll.start(20);
+    std::unique_ptr<QWidget> w;
+    if (window == "diario") {
+        w = open<TfrmStampaDiario>();
+    } else {
+        d_->newCard();
+        w = open<TfrmStampaScheda>();
+    }
+    QVERIFY(w);
+    click(w.get(), "btnStampa");
+    QCOMPARE(proposed, home + expected);
+    QVERIFY(!QFile::exists(home + expected));
+    if (documents)
+        QCOMPARE(Fixtures::readAll(home + "Documents/Diario di Rossi - diario " + today + ".pdf"),
+                 QByteArray("prima"));
 }
 
 NUTREVO_TEST_MAIN(TestLists)

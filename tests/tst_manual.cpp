@@ -1,5 +1,6 @@
 #include "Settings.h"
 #include "storage/ProgramFolder.h"
+#include "workspace/WorkspaceCommands.h"
 
 #include <QFile>
 #include <QProcess>
@@ -26,6 +27,7 @@ private slots:
     void continuedTableRepeatsHeader();
     void windowPictures();
     void htmlBesidePdf();
+    void commandTablesFollowTheProgram();
 
 private:
     static QString pdfText(const QStringList &args);
@@ -165,10 +167,14 @@ void TestManual::messages_data() {
         QTest::newRow(m) << QString::fromUtf8(m);
     // The start window's line, with the manual's stand-in for the folder.
     using ProgramFolder::Place;
-    for (Place place : {Place::Beside, Place::DataHome, Place::Unwritable}) {
+    for (Place place : {Place::Beside, Place::DataHome}) {
         const QString m = ProgramFolder::whereDiaries({place, QStringLiteral("cartella")});
         QTest::newRow(qPrintable(m)) << m;
     }
+    const QString stop = ProgramFolder::cannotStart(
+        {Place::Unwritable, QStringLiteral("cartella"), QStringLiteral("cartella dei dati"),
+         QStringLiteral("motivo"), QStringLiteral("motivo")});
+    QTest::newRow("cannot start") << stop;
 }
 
 void TestManual::messages() {
@@ -267,6 +273,38 @@ void TestManual::htmlBesidePdf() {
     QVERIFY(html.count(QStringLiteral("data:image/png;base64,")) >= 8);
     QVERIFY(html.contains(QStringLiteral("<a href=\"#cap19\">19. Messaggi di errore</a>")));
     QVERIFY(html.contains(QStringLiteral("<h2 id=\"cap19\">")));
+}
+
+void TestManual::commandTablesFollowTheProgram() {
+    // The workspace's tables are made from its command table: every tool bar
+    // command with the hint the program shows (its key included, in the same
+    // Italian words), and every key.
+    QFile f(QStringLiteral(NUTREVO_MANUAL_HTML));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    int rows = 0, keys = 0;
+    for (const WorkspaceCommand &c : workspaceCommands()) {
+        const QString title = commandTitle(c).toHtmlEscaped();
+        if (c.place == CommandPlace::ToolBar) {
+            const QString row = QStringLiteral(" %1</td><td>%2</td></tr>")
+                                    .arg(title, commandHint(c).toHtmlEscaped());
+            QVERIFY2(html.contains(row), qPrintable(row));
+            const QString hint = commandHint(c).simplified();
+            QVERIFY2(std::any_of(pages_.begin(), pages_.end(),
+                                 [&](const QString &page) { return page.contains(hint); }),
+                     qPrintable(hint));
+            ++rows;
+        }
+        if (c.shortcut) {
+            const QString row =
+                QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(commandKeys(c), title);
+            QVERIFY2(html.contains(row), qPrintable(row));
+            ++keys;
+        }
+    }
+    QVERIFY(rows >= 15 && keys >= 9);
+    QVERIFY(
+        text_.contains(QStringLiteral("Visualizza la prima scheda in archivio. (Ctrl+Inizio)")));
 }
 
 QTEST_GUILESS_MAIN(TestManual)

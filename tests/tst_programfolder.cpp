@@ -81,18 +81,27 @@ void TestProgramFolder::decide_data() {
     QTest::addColumn<QString>("xdg"); // "<root>" stands for the test's folder
     QTest::addColumn<bool>("homeWritable");
     QTest::addColumn<Place>("place");
-    QTest::addColumn<QString>("folder"); // relative to the test's folder
+    QTest::addColumn<QString>("folder");  // relative to the test's folder
+    QTest::addColumn<QString>("dataWhy"); // where nothing can be written
 
     QTest::newRow("writable: beside the program")
-        << true << "<root>xdg" << true << Place::Beside << "prog/";
+        << true << "<root>xdg" << true << Place::Beside << "prog/"
+        << "";
     QTest::newRow("read-only: XDG data folder")
-        << false << "<root>xdg" << true << Place::DataHome << "xdg/Nutrevo/";
+        << false << "<root>xdg" << true << Place::DataHome << "xdg/Nutrevo/"
+        << "";
     QTest::newRow("read-only, no XDG variable: ~/.local/share")
-        << false << "" << true << Place::DataHome << "home/.local/share/Nutrevo/";
+        << false << "" << true << Place::DataHome << "home/.local/share/Nutrevo/"
+        << "";
     QTest::newRow("read-only, relative XDG variable ignored")
-        << false << "relative/xdg" << true << Place::DataHome << "home/.local/share/Nutrevo/";
-    QTest::newRow("nothing writable: program folder, saving will fail")
-        << false << "" << false << Place::Unwritable << "prog/";
+        << false << "relative/xdg" << true << Place::DataHome << "home/.local/share/Nutrevo/"
+        << "";
+    QTest::newRow("nothing writable: the reasons are kept")
+        << false << "" << false << Place::Unwritable << "prog/"
+        << "permesso negato";
+    QTest::newRow("a file where the data folder goes")
+        << false << "<root>file" << true << Place::Unwritable << "prog/"
+        << "al posto di una cartella c'è un file";
 }
 
 void TestProgramFolder::decide() {
@@ -101,6 +110,7 @@ void TestProgramFolder::decide() {
     QFETCH(bool, homeWritable);
     QFETCH(Place, place);
     QFETCH(QString, folder);
+    QFETCH(QString, dataWhy);
 
     QTemporaryDir t(root_ + "case-XXXXXX");
     const QString base = t.path() + '/';
@@ -112,12 +122,27 @@ void TestProgramFolder::decide() {
     if (!homeWritable)
         makeReadOnly(base + "home");
     xdg.replace("<root>", base);
+    if (xdg.endsWith("file"))
+        Fixtures::writeFile(xdg, "not a folder");
 
     const ProgramFolder::Decision d =
         ProgramFolder::decide(base + "prog", xdg, base + "home", {kStore});
     QCOMPARE(d.place, place);
     QCOMPARE(d.folder, base + folder);
     QVERIFY(ProgramFolder::isWritable(d.folder) == (place != Place::Unwritable));
+    if (place == Place::Unwritable) {
+        // The message that ends the program names both folders and why.
+        QCOMPARE(d.programWhy, QStringLiteral("permesso negato"));
+        QCOMPARE(d.dataWhy, dataWhy);
+        const QString data = (xdg.isEmpty() ? base + "home/.local/share" : xdg) + "/Nutrevo/";
+        QCOMPARE(d.dataFolder, data);
+        QCOMPARE(ProgramFolder::cannotStart(d),
+                 QStringLiteral("Nutrevo non può essere avviato: la cartella del programma %1 "
+                                "non è scrivibile (permesso negato) e la cartella dei dati %2 non "
+                                "può essere usata (%3). Controllare i permessi di queste "
+                                "cartelle o la variabile XDG_DATA_HOME.")
+                     .arg(base + "prog/", data, dataWhy));
+    }
     if (place == Place::DataHome) {
         // The store comes along the first time, readable by its owner only.
         QCOMPARE(Fixtures::readAll(d.folder + kStore), QByteArray("[Accesso]\r\nValore=41\r\n"));

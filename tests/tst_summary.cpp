@@ -1,7 +1,10 @@
+#include "lists/PdfFileName.h"
 #include "lists/SummaryEntry.h"
 #include "lists/SummaryList.h"
 #include "storage/Win1252.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +41,8 @@ private slots:
     void find();
     void loadKeepsFileOrderAndStopsAtTrailingBytes();
     void largeDiaryGivesEveryEntryInFileOrder();
+    void pdfFileName_data();
+    void pdfFileName();
 };
 
 void TestSummary::entry_data() {
@@ -211,6 +216,45 @@ void TestSummary::largeDiaryGivesEveryEntryInFileOrder() {
         QCOMPARE(list.bytes(i), QByteArrayView(expected[i]));
         QCOMPARE(texts[i], Win1252::decode(expected[i]));
     }
+}
+
+void TestSummary::pdfFileName_data() {
+    QTest::addColumn<QString>("diary");
+    QTest::addColumn<QStringList>("present"); // files there before, "@" a dangling link
+    QTest::addColumn<QString>("expected");
+    const QString day = QStringLiteral("2025-03-05");
+    QTest::newRow("free") << "Dieta 1.5 - Rossi" << QStringList{}
+                          << "Dieta 1.5 - Rossi - diario " + day + ".pdf";
+    QTest::newRow("taken, then the next number")
+        << "Rossi"
+        << QStringList{"Rossi - diario " + day + ".pdf", "Rossi - diario " + day + " (2).pdf"}
+        << "Rossi - diario " + day + " (3).pdf";
+    QTest::newRow("a dangling link takes the name")
+        << "Rossi" << QStringList{"@Rossi - diario " + day + ".pdf"}
+        << "Rossi - diario " + day + " (2).pdf";
+    QTest::newRow("separators and a leading dot stay in the folder")
+        << " ../a\\b " << QStringList{} << "_.._a_b - diario " + day + ".pdf";
+    QTest::newRow("no name") << "" << QStringList{} << "_ - diario " + day + ".pdf";
+}
+
+void TestSummary::pdfFileName() {
+    QFETCH(QString, diary);
+    QFETCH(QStringList, present);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + '/';
+    for (const QString &f : present) {
+        if (f.startsWith('@')) {
+            QVERIFY(QFile::link(folder + "nowhere", folder + f.mid(1)));
+            continue;
+        }
+        QFile file(folder + f);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(PdfFileName::fresh(folder, diary, "diario", QDate(2025, 3, 5)), folder + expected);
+    // Nothing is made or touched by choosing.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
+             present.size());
 }
 
 QTEST_GUILESS_MAIN(TestSummary)

@@ -9,7 +9,9 @@
 // the text layout: a shaded box, a table row and a heading with the line after
 // it stay on one page, a table continued on a new page repeats its header row,
 // nothing is drawn over the page number, and "<!-- indice -->" in the source
-// becomes a table of contents with page numbers.
+// becomes a table of contents with page numbers. "<!-- generato: <name> -->"
+// takes in the HTML piece <name> that mkshots wrote into the shots folder (the
+// tables made from the program's own command table).
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -279,6 +281,23 @@ void drawSlice(QPainter &p, QTextDocument &doc, qreal from, qreal to, QPointF at
     p.restore();
 }
 
+// The source with each generated piece in its place; a missing piece is named
+// in *missing.
+QString withGenerated(const QString &html, const QString &shotsDir, QString *missing) {
+    static const QRegularExpression marker(QStringLiteral("<!-- generato: ([\\w.-]+) -->"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = marker.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        QFile piece(shotsDir + m.captured(1));
+        if (!piece.open(QIODevice::ReadOnly))
+            *missing = m.captured(1);
+        out += html.mid(last, m.capturedStart() - last) + QString::fromUtf8(piece.readAll());
+        last = m.capturedEnd();
+    }
+    return out + html.mid(last);
+}
+
 // Every picture of the HTML file inside it, so the one file is the whole manual.
 QString selfContained(QString html, const QString &iconsDir, const QString &shotsDir,
                       QString *missing) {
@@ -313,9 +332,14 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "mkmanual: cannot read %s\n", argv[1]);
         return 1;
     }
-    const QString html = QString::fromUtf8(source.readAll());
     const QString icons = QString::fromLocal8Bit(argv[2]);
     const QString shots = QString::fromLocal8Bit(argv[3]);
+    QString piece;
+    const QString html = withGenerated(QString::fromUtf8(source.readAll()), shots, &piece);
+    if (!piece.isEmpty()) {
+        std::fprintf(stderr, "mkmanual: missing generated piece %s\n", qPrintable(piece));
+        return 1;
+    }
     const QStringList titles = chapterTitles(html);
 
     // A manual left from an earlier build must not pass for this one.

@@ -5,6 +5,8 @@
 //
 // Writes <output folder>/<name>.png for every window of the table below; a new
 // window needs one row there and an <img src="shots/<name>.png"> in the manual.
+// Also writes the tables of the workspace commands as HTML pieces that the
+// manual takes in where it says <!-- generato: <name>.html -->.
 
 #include "access/Password.h"
 #include "app/AppWindows.h"
@@ -24,10 +26,12 @@
 #include "ui/MessageFunnel.h"
 #include "workspace/Diario.h"
 #include "workspace/Imc.h"
+#include "workspace/WorkspaceCommands.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -36,6 +40,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 const QString kDiary = QStringLiteral("Dieta mediterranea - Mario Rossi");
@@ -125,6 +130,40 @@ void writePatient(const QString &folder, const QString &name, const QDate &last,
 void click(QWidget *w, const char *name) {
     if (auto *b = w->findChild<QAbstractButton *>(QLatin1String(name)))
         b->click();
+}
+
+// The manual's tables of the workspace commands, made from the command table
+// itself so that they follow every hint and shortcut: the tool bar with each
+// hint as shown, and the keys.
+QString toolBarRows() {
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                                  "width=\"100%\">\n<tr><th align=\"left\">Comando</th>"
+                                  "<th align=\"left\">Suggerimento mostrato</th></tr>\n");
+    for (const WorkspaceCommand &c : workspaceCommands()) {
+        if (c.place != CommandPlace::ToolBar)
+            continue;
+        html += QStringLiteral("<tr><td><img src=\"icons/%1\" width=\"18\" height=\"18\" alt=\"\"> "
+                               "%2</td><td>%3</td></tr>\n")
+                    .arg(QFileInfo(QString::fromLatin1(c.picture)).fileName(),
+                         commandTitle(c).toHtmlEscaped(), commandHint(c).toHtmlEscaped());
+    }
+    return html + QStringLiteral("</table>\n");
+}
+
+QString keyRows() {
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                                  "width=\"100%\">\n<tr><th align=\"left\">Tasto</th>"
+                                  "<th align=\"left\">Comando</th></tr>\n");
+    for (const WorkspaceCommand &c : workspaceCommands())
+        if (c.shortcut)
+            html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>\n")
+                        .arg(commandKeys(c).toHtmlEscaped(), commandTitle(c).toHtmlEscaped());
+    return html + QStringLiteral("</table>\n");
+}
+
+bool writeText(const QString &path, const QString &text) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0 && f.flush();
 }
 
 struct Shot {
@@ -258,6 +297,12 @@ int main(int argc, char *argv[]) {
     };
 
     int failed = 0;
+    for (const auto &[file, text] : {std::pair{"barra-comandi.html", toolBarRows()},
+                                     std::pair{"tasti-comandi.html", keyRows()}})
+        if (!writeText(out + QLatin1Char('/') + QLatin1String(file), text)) {
+            std::fprintf(stderr, "mkshots: cannot write %s\n", file);
+            ++failed;
+        }
     for (const Shot &shot : shots) {
         QWidget *win = shot.window();
         std::unique_ptr<QWidget> owner(shot.owned ? win : nullptr);

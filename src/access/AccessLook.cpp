@@ -1,7 +1,9 @@
 #include "access/AccessLook.h"
 
+#include "help/Guida.h"
 #include "ui/CentredPanel.h"
 #include "ui/Look.h"
+#include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSvgWidget>
 
 namespace {
@@ -28,6 +31,12 @@ QWidget *AccessLook::dialog(QWidget *window, const char *objectName, const QStri
                                          "y2:1, stop:0 %2, stop:1 white); }")
                               .arg(name(objectName), Look::kSteelBlue.name()));
     return makeCentredPanel(window, size);
+}
+
+void AccessLook::helpKey(QWidget *window) {
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    Safe::connect(f1, &QShortcut::activated, window,
+                  [window] { showHelp(window, HelpTopic::Login); });
 }
 
 QWidget *AccessLook::shade(QWidget *parent, const char *objectName, const QRect &place,

@@ -26,6 +26,9 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
 QLabel *memory(QWidget *parent);
 QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &place);
 
+// F1 anywhere in the window opens the help on logging in.
+void helpKey(QWidget *window);
+
 struct PasswordField {
     QLineEdit *edit;
     QWidget *frame;

@@ -85,6 +85,7 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent) : QWidget(parent) {
     lblMemory = memory(pan);
     Safe::connect(esci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
     Safe::connect(cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
+    helpKey(this);
 }
 
 void TfrmCambiaPassword::showEvent(QShowEvent *e) {

@@ -29,7 +29,7 @@ TfrmPassword::TfrmPassword(QWidget *parent) : QWidget(parent) {
     logo(pan, {24, 16, 392, 160}, "Password",
          QString::fromUtf8("Proteggi l'accesso ai tuoi diari alimentari con una password "
                            "scelta da te: potrai cambiarla in qualsiasi momento con il "
-                           "pulsante Cambia password."));
+                           "pulsante Cambia password. Premi F1 per la guida all'accesso."));
     shade(pan, "shpTitolo", {20, 196, 400, 116}, QColor(0xAD, 0xD8, 0xE6));
     QLabel *prompt = label(pan, "lblRigo05", "Immetti la password e premi OK.", {40, 208, 360, 24});
     const PasswordField f =
@@ -51,6 +51,7 @@ TfrmPassword::TfrmPassword(QWidget *parent) : QWidget(parent) {
     Safe::connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
     Safe::connect(esci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
     Safe::connect(cambia, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
+    AccessLook::helpKey(this);
 }
 
 void TfrmPassword::showEvent(QShowEvent *e) {

@@ -1,6 +1,7 @@
 #include "diaries/ApriArchivio.h"
 
 #include "diaries/DiaryFiles.h"
+#include "diaries/DiaryImport.h"
 #include "diaries/DiaryList.h"
 #include "help/Guida.h"
 #include "storage/Backups.h"
@@ -14,14 +15,21 @@
 #include "ui/SafeConnect.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 
+#include <algorithm>
+
 namespace {
 const QString kAvvio = QStringLiteral("avvio");
 const QString kPassword = QStringLiteral("password");
+// Marks a listed diary that lies in the read-only program folder.
+constexpr int kInProgramFolder = Qt::UserRole;
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 QLabel *hidden(QWidget *parent, const char *name, const QString &text) {
     auto *l = new QLabel(text, parent);
@@ -68,6 +76,14 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     lblCreati->setGeometry(30, 490, 600, 24);
     lblCreati->setFont(Look::font("Verdana", 12));
     lblCreati->setStyleSheet("color: green");
+    lblCartellaProgramma = new QLabel(pan);
+    lblCartellaProgramma->setObjectName("lblCartellaProgramma");
+    lblCartellaProgramma->setGeometry(30, 514, 710, 22);
+    lblCartellaProgramma->setFont(Look::font("Verdana", 9));
+    lblCartellaProgramma->setText(QStringLiteral("In grigio i diari della cartella del programma, "
+                                                 "di sola lettura: aprendone uno se ne fa una "
+                                                 "copia."));
+    lblCartellaProgramma->hide();
 
     auto *elimina = placedPicture(pan, "btnElimina", ":/icons/elimina.svg",
                                   "Elimina il diario selezionato", {750, 488, 40, 40});
@@ -92,16 +108,65 @@ void TfrmApriArchivio::listDiaries() {
     lblFile->setText(ProgramFolder::path());
     lstFiles->clear();
     const QFont itemFont = Look::font("Courier New", 14);
-    for (const QString &name : DiaryList::names(ProgramFolder::path())) {
+    const QStringList inProgram =
+        DiaryImport::offered(ProgramFolder::installPath(), ProgramFolder::path());
+    QStringList names = DiaryList::names(ProgramFolder::path()) + inProgram;
+    std::stable_sort(names.begin(), names.end(), DiaryList::lessThan);
+    const QString where = QStringLiteral("Nella cartella del programma, che non si può scrivere: "
+                                         "aprendolo se ne fa una copia nella cartella dei dati.");
+    for (const QString &name : names) {
         auto *item = new QListWidgetItem(name, lstFiles);
         item->setFont(itemFont);
         item->setForeground(Qt::black);
+        if (inProgram.contains(name)) {
+            item->setData(kInProgramFolder, true);
+            item->setForeground(Look::kDimGray);
+            item->setToolTip(where);
+            item->setData(Qt::AccessibleDescriptionRole, where);
+        }
     }
     // The list shows its first entry highlighted as soon as it has the focus:
     // that entry is the selected one, so Enter opens it.
     if (lstFiles->count() > 0)
         lstFiles->setCurrentRow(0);
     lblCreati->setText(QStringLiteral("Sono stati creati %1 diari.").arg(lstFiles->count()));
+    lblCartellaProgramma->setToolTip(native(ProgramFolder::installPath()));
+    lblCartellaProgramma->setVisible(!inProgram.isEmpty());
+}
+
+bool TfrmApriArchivio::selectedIsUsable(bool copyToOpen) {
+    QListWidgetItem *item = lstFiles->currentItem();
+    if (!item || !item->data(kInProgramFolder).toBool())
+        return true;
+    const QString name = item->text();
+    const QString program = ProgramFolder::installPath(), dataFolder = ProgramFolder::path();
+    if (!copyToOpen) {
+        Msg::warning(this, QStringLiteral("Attenzione: il diario \"%1\" si trova nella cartella "
+                                          "del programma %2, che non si può scrivere: non può "
+                                          "essere eliminato né ripristinato. Aprendolo se ne fa "
+                                          "una copia nella cartella dei dati.")
+                               .arg(name, native(program)));
+        return false;
+    }
+    if (!Msg::confirm(this, QStringLiteral("Il diario \"%1\" si trova nella cartella del "
+                                           "programma %2, che non si può scrivere.\r\n\r\nSi "
+                                           "vuole copiarlo nella cartella dei dati %3 per aprirlo? "
+                                           "Il diario nella cartella del programma resta com'è.")
+                                .arg(name, native(program), native(dataFolder))))
+        return false;
+    const DiaryImport::Outcome copy = DiaryImport::copyIn(program, dataFolder, name);
+    if (!copy.message.isEmpty())
+        Msg::warning(this, copy.message);
+    if (!copy.copied)
+        return false;
+    // The copy is the listed diary from now on, and the one selected.
+    listDiaries();
+    const auto found = lstFiles->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    lstFiles->setCurrentItem(found.first());
+    found.first()->setSelected(true);
+    return !found.first()->data(kInProgramFolder).toBool();
 }
 
 void TfrmApriArchivio::showEvent(QShowEvent *e) {
@@ -116,6 +181,8 @@ void TfrmApriArchivio::showEvent(QShowEvent *e) {
 void TfrmApriArchivio::btnApriClick() {
     if (!diaryPicked(this, lstFiles->count(),
                      lstFiles->currentItem() && lstFiles->currentItem()->isSelected()))
+        return;
+    if (!selectedIsUsable(true))
         return;
     lblFile->setText(ProgramFolder::path() + Formats::trim(lstFiles->currentItem()->text()));
     lblMemory->setText(kPassword);
@@ -134,6 +201,8 @@ void TfrmApriArchivio::btnEliminaClick() {
                            "premere il pulsante del cestino.");
         return;
     }
+    if (!selectedIsUsable(false))
+        return;
     if (!Msg::confirm(this, QString::fromUtf8("Si sta per eliminare il diario selezionato. Si "
                                               "ricorda che il file eliminato non potrà essere "
                                               "recuperato.\r\n\r\nSi conferma "
@@ -169,6 +238,8 @@ void TfrmApriArchivio::btnRipristinaClick() {
                            "di premere il pulsante Ripristina.");
         return;
     }
+    if (!selectedIsUsable(false))
+        return;
     const QFileInfo fi(ProgramFolder::path() + item->text());
     const QString folder = ProgramFolder::path(), name = fi.completeBaseName();
     const QStringList copies =

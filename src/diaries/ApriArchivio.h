@@ -6,7 +6,9 @@ class QLabel;
 class QListWidget;
 
 // The open-diary window: lists the diaries of the program folder and hands the
-// chosen one to the workspace.
+// chosen one to the workspace. Where the data folder took the place of a
+// read-only program folder, the program folder's diaries are listed too, in
+// grey, and copied into the data folder to be opened.
 class TfrmApriArchivio : public QWidget {
     Q_OBJECT
 public:
@@ -30,9 +32,14 @@ signals:
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    // A diary of the read-only program folder is used through a copy in the
+    // data folder, made when the user agrees. True when the selected diary is
+    // one the program can open, delete or restore.
+    bool selectedIsUsable(bool copyToOpen);
 
     QListWidget *lstFiles;
     QLabel *lblCreati;
+    QLabel *lblCartellaProgramma;
     QLabel *lblFile;
     QLabel *lblMemory;
 };

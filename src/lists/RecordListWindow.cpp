@@ -1,5 +1,6 @@
 #include "lists/RecordListWindow.h"
 
+#include "lists/PdfFileName.h"
 #include "lists/SummaryEntry.h"
 #include "lists/SummaryModel.h"
 #include "storage/DiaryFile.h"
@@ -140,7 +141,8 @@ void RecordListWindow::btnStampaClick() {
         if (!frxReport_.prepare(progress.layout()))
             return;
     }
-    printReport(frxReport_, this);
+    printReport(frxReport_, this,
+                PdfFileName::forToday(workspace_->diaryName(), QStringLiteral("diario")));
 }
 
 void RecordListWindow::btnChiudiClick() { close(); }

@@ -1,5 +1,6 @@
 #include "lists/StampaScheda.h"
 
+#include "lists/PdfFileName.h"
 #include "storage/Formats.h"
 #include "ui/DialogParts.h"
 #include "ui/DiaryWorkspace.h"
@@ -72,7 +73,8 @@ void TfrmStampaScheda::btnStampaClick() {
         repScheda_.memo(QString::fromLatin1(names[f].name))
             .setText(printed(f, Formats::trim(workspace_->fieldText(f))));
     repScheda_.prepare();
-    printReport(repScheda_, this);
+    printReport(repScheda_, this,
+                PdfFileName::forToday(workspace_->diaryName(), QStringLiteral("scheda")));
     // Closes whether the print dialog was confirmed or cancelled.
     accept();
 }

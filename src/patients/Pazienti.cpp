@@ -2,6 +2,7 @@
 
 #include "diaries/DiaryList.h"
 #include "export/Spreadsheet.h"
+#include "lists/PdfFileName.h"
 #include "lists/reports/Report.h"
 #include "patients/FiguresCache.h"
 #include "patients/FolderScan.h"
@@ -554,7 +555,8 @@ void TfrmPazienti::btnStampaClick() {
         if (!report.prepare(progress.layout()))
             return;
     }
-    printReport(report, this);
+    printReport(report, this,
+                PdfFileName::forToday(QStringLiteral("Pazienti"), QStringLiteral("panoramica")));
 }
 
 void TfrmPazienti::btnEsportaClick() {

@@ -1,5 +1,6 @@
 #include "trend/Andamento.h"
 
+#include "lists/PdfFileName.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "storage/SafeIo.h"
@@ -24,7 +25,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -626,14 +626,11 @@ bool TfrmAndamento::saveImage(const QString &path) {
 }
 
 void TfrmAndamento::btnSalvaImmagineClick() {
-    // The diary's name becomes a file name: no folder separators in it.
-    QString name = Formats::trim(source_.diaryName);
-    name.replace(u'/', u'_').replace(u'\\', u'_');
-    if (name.isEmpty() || name.startsWith(u'.'))
-        name.prepend(u'_');
-    const QString path = QFileDialog::getSaveFileName(
-        this, "Salva immagine", ProgramFolder::file(name + QStringLiteral("_andamento.png")),
-        "Immagine PNG (*.png);;Documento PDF (*.pdf)");
+    const QString path =
+        QFileDialog::getSaveFileName(this, "Salva immagine",
+                                     ProgramFolder::file(PdfFileName::safeName(source_.diaryName) +
+                                                         QStringLiteral("_andamento.png")),
+                                     "Immagine PNG (*.png);;Documento PDF (*.pdf)");
     if (!path.isEmpty())
         saveImage(path);
 }
@@ -642,15 +639,8 @@ void TfrmAndamento::btnStampaClick() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(QStringLiteral("Andamento - %1").arg(Formats::trim(source_.diaryName)));
-    bool accepted;
-    if (const auto &dialog = MessageFunnel::printDialog()) {
-        accepted = dialog(this, printer);
-    } else {
-        QPrintDialog dlg(&printer, this);
-        accepted = dlg.exec() == QDialog::Accepted;
-    }
-    if (!accepted)
+    if (!Msg::choosePrinter(this, printer,
+                            PdfFileName::forToday(source_.diaryName, QStringLiteral("andamento"))))
         return;
     QPainter p;
     if (!p.begin(&printer)) {

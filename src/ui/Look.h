@@ -16,6 +16,8 @@ inline const QColor kMediumBlue{0x42, 0x7A, 0xA8};
 inline const QColor kSteelBlue{0x46, 0x82, 0xB4};
 inline const QColor kBrown{0xA5, 0x2A, 0x2A};
 inline const QColor kGreen{0x00, 0x80, 0x00};
+// Entries shown but not usable as they are; readable on white (5.5:1).
+inline const QColor kDimGray{0x69, 0x69, 0x69};
 
 inline QFont font(const QString &family, int points, bool bold = false) {
     QFont f(family, points);

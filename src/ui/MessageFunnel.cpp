@@ -1,7 +1,11 @@
 #include "ui/MessageFunnel.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 MessageFunnel::BoxHandler &boxHandler() {
@@ -63,6 +67,24 @@ Msg::Answer Msg::show(QWidget *parent, Kind kind, const QString &text) {
     if (boxHandler())
         return boxHandler()(kind, text);
     return showBox(parent ? parent : QApplication::activeWindow(), kind, text);
+}
+
+bool Msg::choosePrinter(QWidget *parent, QPrinter &printer, const QString &pdfFile, int pages) {
+    // Also the job's name in the printer queue.
+    printer.setDocName(QFileInfo(pdfFile).completeBaseName());
+    if (printDlg())
+        return printDlg()(parent, printer);
+    QPrintDialog dlg(&printer, parent);
+    if (pages > 0) {
+        dlg.setMinMax(1, pages);
+        dlg.setOption(QAbstractPrintDialog::PrintPageRange);
+    }
+    // Qt's dialog proposes print.pdf in the home folder, the same file every
+    // time. Setting the printer's output file instead would select the PDF
+    // entry over the default printer, so the dialog's own field takes it.
+    if (auto *file = dlg.findChild<QLineEdit *>(QStringLiteral("filename")))
+        file->setText(pdfFile);
+    return dlg.exec() == QDialog::Accepted;
 }
 
 void MessageFunnel::setBoxHandler(BoxHandler h) { boxHandler() = std::move(h); }

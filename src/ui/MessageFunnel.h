@@ -27,6 +27,11 @@ inline bool confirm(QWidget *p, const QString &t) {
 }
 // Sì, No or Annulla (Cancel); closing the box counts as Annulla.
 inline Answer ask(QWidget *p, const QString &t) { return show(p, Kind::Question, t); }
+
+// The print dialog for the printer (or the stand-in a test put in the funnel),
+// on the default printer as ever; a print to a PDF file goes by default to
+// pdfFile. pages > 0 offers a page range. False when the user cancels.
+bool choosePrinter(QWidget *parent, QPrinter &printer, const QString &pdfFile, int pages = 0);
 } // namespace Msg
 
 namespace MessageFunnel {

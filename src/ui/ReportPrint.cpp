@@ -4,23 +4,13 @@
 #include "ui/MessageFunnel.h"
 #include "ui/PrintProgress.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 
-bool printReport(const Report &report, QWidget *parent) {
+bool printReport(const Report &report, QWidget *parent, const QString &pdfFile) {
     QPrinter printer(QPrinter::HighResolution);
     report.setUpPrinter(printer);
     const int pages = static_cast<int>(report.preparedPages().size());
-    bool accepted;
-    if (const auto &dialog = MessageFunnel::printDialog()) {
-        accepted = dialog(parent, printer);
-    } else {
-        QPrintDialog dlg(&printer, parent);
-        dlg.setMinMax(1, qMax(1, pages));
-        dlg.setOption(QAbstractPrintDialog::PrintPageRange);
-        accepted = dlg.exec() == QDialog::Accepted;
-    }
-    if (!accepted)
+    if (!Msg::choosePrinter(parent, printer, pdfFile, qMax(1, pages)))
         return false;
     Report::Outcome outcome;
     {

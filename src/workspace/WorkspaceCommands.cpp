@@ -1,8 +1,7 @@
 #include "workspace/WorkspaceCommands.h"
 
+#include "help/KeyNames.h"
 #include "workspace/Diario.h"
-
-#include <QKeySequence>
 
 namespace {
 using P = CommandPlace;
@@ -52,6 +51,27 @@ const WorkspaceCommand kCommands[] = {
 };
 // clang-format on
 
+// What the manual's tables call each command; the hint says what it does.
+const struct {
+    const char *name;
+    const char *title;
+} kTitles[] = {
+    {"cmdEsci", "Esci"},
+    {"cmdGuida", "Guida"},
+    {"cmdNuovo", "Nuovo"},
+    {"cmdSalva", "Salva"},
+    {"cmdTrova", "Trova"},
+    {"cmdPrimo", "Prima scheda"},
+    {"cmdIndietro", "Scheda precedente"},
+    {"cmdAvanti", "Scheda successiva"},
+    {"cmdUltimo", "Ultima scheda"},
+    {"cmdIMC", "I.M.C."},
+    {"cmdExcel", "Esporta in Excel"},
+    {"cmdElimina", "Elimina scheda"},
+    {"cmdAndamento", "Andamento"},
+    {"impDataNasc", "Calendario"},
+};
+
 // Margin of a group's box around its commands, and the tool bar's height.
 constexpr int kBoxMargin = 6;
 constexpr int kToolBarHeight = 56;
@@ -63,9 +83,23 @@ QString commandHint(const WorkspaceCommand &c) {
     QString hint = QString::fromUtf8(c.hint);
     if (!c.shortcut)
         return hint;
-    // In the user's words: "PgGiù", "Canc" with the Italian translations.
-    return QStringLiteral("%1 (%2)").arg(
-        hint, QKeySequence(QString::fromLatin1(c.shortcut)).toString(QKeySequence::NativeText));
+    return QStringLiteral("%1 (%2)").arg(hint, commandKeys(c));
+}
+
+QString commandKeys(const WorkspaceCommand &c) {
+    return c.shortcut ? KeyNames::italian(QString::fromLatin1(c.shortcut)) : QString();
+}
+
+QString commandTitle(const WorkspaceCommand &c) {
+    for (const auto &t : kTitles)
+        if (qstrcmp(t.name, c.name) == 0)
+            return QString::fromUtf8(t.title);
+    if (c.words)
+        return QString::fromUtf8(c.words);
+    QString hint = QString::fromUtf8(c.hint);
+    if (hint.endsWith(u'.'))
+        hint.chop(1);
+    return hint;
 }
 
 QList<int> toolBarGroups() {

@@ -32,6 +32,11 @@ std::span<const WorkspaceCommand> workspaceCommands();
 
 // The hint shown for a command: its text, then its shortcut in brackets.
 QString commandHint(const WorkspaceCommand &c);
+// The command's shortcut as an Italian keyboard prints it; empty without one.
+QString commandKeys(const WorkspaceCommand &c);
+// The command's short name in the manual ("Prima scheda"): its words where it
+// shows some, else its hint.
+QString commandTitle(const WorkspaceCommand &c);
 
 // The box drawn around the tool bar commands of a group, and its name.
 QRect toolBarBox(int group);

@@ -15,10 +15,19 @@ deb=$work/nutrevo_${version}_amd64.deb
 [ -f "$deb" ] || fail "no $deb"
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
-root=$work/root
+# Run as root, the program is started as an ordinary user, who must be able
+# to enter every folder above its tree and its home: a build folder inside
+# /root is closed to that user, so both go to a scratch folder of their own.
+scratch=$work
+if [ "$(id -u)" -eq 0 ]; then
+  scratch=$(mktemp -d /tmp/nutrevo-package.XXXXXX) || fail "mktemp"
+  chmod 755 "$scratch"
+  trap 'rm -rf "$scratch"' EXIT
+fi
+root=$scratch/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 prog=$root/usr/lib/nutrevo
-for f in "$prog/nutrevo" "$prog/Guida.pdf" "$prog/unins000.dll" \
+for f in "$prog/nutrevo" "$prog/Guida.pdf" "$prog/README.md" "$prog/unins000.dll" \
   "$root/usr/share/applications/nutrevo.desktop" \
   "$root/usr/share/icons/hicolor/scalable/apps/nutrevo.svg" \
   "$root/usr/share/doc/nutrevo/copyright" "$root/usr/share/man/man1/nutrevo.1.gz"; do
@@ -40,13 +49,14 @@ fi
 run=()
 if [ "$(id -u)" -eq 0 ]; then
   chown -R root:root "$root"
-  mkdir -p "$work/home" && chown 65534:65534 "$work/home"
+  mkdir -p "$scratch/home" && chown 65534:65534 "$scratch/home"
   run=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  "${run[@]}" test -x "$root/usr/bin/nutrevo" || fail "user 65534 cannot reach $root/usr/bin/nutrevo"
 else
-  mkdir -p "$work/home" && chmod -R a-w "$prog"
+  mkdir -p "$scratch/home" && chmod -R a-w "$prog"
 fi
 before=$(ls -A "$prog")
-export HOME=$work/home XDG_DATA_HOME=$work/home/dati XDG_RUNTIME_DIR= NUTREVO_EXE=$root/usr/bin/nutrevo
+export HOME=$scratch/home XDG_DATA_HOME=$scratch/home/dati XDG_RUNTIME_DIR= NUTREVO_EXE=$root/usr/bin/nutrevo
 export NUTREVO_RUN="${run[*]}"
 xvfb-run -a -s "-ac -screen 0 1280x900x24" bash -c '
   $NUTREVO_RUN "$NUTREVO_EXE" & pid=$!
@@ -94,6 +104,6 @@ xvfb-run -a -s "-ac -screen 0 1280x900x24" bash -c '
 cmp -s "$XDG_DATA_HOME/Nutrevo/unins000.dll" "$prog/unins000.dll" || fail "copied store differs"
 [ "$(ls -A "$prog")" = "$before" ] || fail "the program folder was written"
 echo "store copied and diary created in $XDG_DATA_HOME/Nutrevo"
-chmod -R u+w "$work" 2>/dev/null
+chmod -R u+w "$scratch" 2>/dev/null
 rm -rf "$root"
 exit 0

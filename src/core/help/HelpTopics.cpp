@@ -65,7 +65,7 @@ QStringList diaryParagraphs() {
         QStringLiteral(
             "Il comando \"Elimina scheda\", con l'icona del cestino, toglie dal diario la "
             "scheda mostrata dopo averne chiesto conferma; la scheda eliminata non può essere "
-            "recuperata. Tasti rapidi: Ctrl+S salva, Ctrl+N nuova scheda, PgSu e PgGiù scheda "
+            "recuperata. Tasti rapidi: Ctrl+S salva, Ctrl+N nuova scheda, PagSu e PagGiù scheda "
             "precedente e successiva, Ctrl+Inizio e Ctrl+Fine prima e ultima scheda, Ctrl+F "
             "trova, Ctrl+P stampa la scheda, Ctrl+Maiusc+P stampa il diario, Ctrl+E esporta, "
             "Ctrl+I calcola l'I.M.C., F1 guida, Ctrl+Maiusc+Canc elimina la scheda, Ctrl+W "
@@ -192,6 +192,28 @@ QStringList patientParagraphs() {
             "restano nel file Pazienti_impostazioni.txt."),
     };
 }
+// Where the initial password is written, never the password itself: this
+// window is the one that guards the diaries.
+QStringList loginParagraphs() {
+    return {
+        QStringLiteral(
+            "L'accesso ai diari alimentari è protetto da una password: digitarla nel campo "
+            "e premere OK oppure il tasto Invio. Le lettere dalla a alla z possono essere "
+            "digitate indifferentemente maiuscole o minuscole; gli spazi prima e dopo la "
+            "password non contano."),
+        QStringLiteral(
+            "Al primo accesso vale la password iniziale del programma. È scritta nella guida "
+            "completa, al capitolo 3 \"Primo accesso e password\", che si apre con il "
+            "collegamento \"Visualizza guida in formato PDF\" qui sotto (il file Guida.pdf "
+            "della cartella del programma), e nel file README.md della cartella del "
+            "programma."),
+        QStringLiteral(
+            "La password iniziale è scritta nella guida e quindi nota a chiunque: per "
+            "proteggere davvero i diari va cambiata subito dopo il primo accesso. Premere "
+            "\"Cambia password\" in questa finestra, digitare la vecchia password e due volte "
+            "la nuova, quindi premere OK."),
+    };
+}
 } // namespace
 
 QString HelpTopics::title(HelpTopic topic) {
@@ -204,6 +226,8 @@ QString HelpTopics::title(HelpTopic topic) {
         return QStringLiteral("Esportazione diario alimentare in Microsoft Excel");
     case HelpTopic::Patients:
         return QStringLiteral("Panoramica dei pazienti");
+    case HelpTopic::Login:
+        return QStringLiteral("Accesso al programma");
     }
     return {};
 }
@@ -218,6 +242,8 @@ QStringList HelpTopics::paragraphs(HelpTopic topic) {
         return exportParagraphs();
     case HelpTopic::Patients:
         return patientParagraphs();
+    case HelpTopic::Login:
+        return loginParagraphs();
     }
     return {};
 }

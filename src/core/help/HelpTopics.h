@@ -3,13 +3,14 @@
 #include <QString>
 #include <QStringList>
 
-// The three help topics. Each help command names one; the texts live here so
-// that the windows sharing a topic show it character for character alike.
+// The help topics. Each help command names one; the texts live here so that
+// the windows sharing a topic show it character for character alike.
 enum class HelpTopic {
     Start,    // the start window
     Diaries,  // create-diary, open-diary and workspace windows
     Export,   // the export window
     Patients, // the patients overview
+    Login,    // the login window (F1)
 };
 
 namespace HelpTopics {

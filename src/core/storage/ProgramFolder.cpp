@@ -5,10 +5,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString &overridePath() {
+    static QString p;
+    return p;
+}
+
+QString &overrideInstall() {
     static QString p;
     return p;
 }
@@ -31,19 +41,62 @@ QString dataHome(const QString &xdgDataHome, const QString &home) {
     return withSlash(home) + QStringLiteral(".local/share");
 }
 
-// The diaries are personal: a folder made for them is the user's alone.
-bool makeDataFolder(const QString &folder) {
-    if (QDir(folder).exists())
-        return true;
-    const QString parent = QDir::cleanPath(folder + QStringLiteral("/.."));
-    if (!QDir().mkpath(parent))
+// Why a folder could not be used, in the words of the message that names it.
+QString reason(int err) {
+    switch (err) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permesso negato");
+    case EROFS:
+        return QStringLiteral("il disco è di sola lettura");
+    case ENOSPC:
+        return QStringLiteral("il disco è pieno");
+    case EDQUOT:
+        return QStringLiteral("lo spazio concesso all'utente è esaurito");
+    case ENOENT:
+        return QStringLiteral("la cartella non esiste");
+    case ENOTDIR:
+        return QStringLiteral("al posto di una cartella c'è un file");
+    case ENAMETOOLONG:
+        return QStringLiteral("il percorso è troppo lungo");
+    default:
+        return QStringLiteral("errore di sistema: %1").arg(qt_error_string(err));
+    }
+}
+
+// Makes the folder and those missing above it, keeping the reason of the
+// first that fails.
+bool makeFolder(const QByteArray &path, mode_t mode, QString *why) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        *why = reason(ENOTDIR);
         return false;
-    return QDir().mkdir(folder,
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    if (errno != ENOENT) {
+        *why = reason(errno);
+        return false;
+    }
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash > 0 && !makeFolder(path.left(slash), 0777, why))
+        return false;
+    if (::mkdir(path.constData(), mode) != 0 && errno != EEXIST) {
+        *why = reason(errno);
+        return false;
+    }
+    return true;
+}
+
+// The diaries are personal: a folder made for them is the user's alone.
+bool makeDataFolder(const QString &folder, QString *why) {
+    return makeFolder(QFile::encodeName(QDir::cleanPath(folder)), 0700, why);
 }
 } // namespace
 
 QString ProgramFolder::installPath() {
+    if (!overrideInstall().isEmpty())
+        return withSlash(overrideInstall());
     return withSlash(overridePath().isEmpty() ? QCoreApplication::applicationDirPath()
                                               : overridePath());
 }
@@ -56,21 +109,35 @@ QString ProgramFolder::path() {
 
 QString ProgramFolder::file(const QString &name) { return path() + name; }
 
-void ProgramFolder::setOverride(const QString &folder) { overridePath() = folder; }
+void ProgramFolder::setOverride(const QString &folder, const QString &installFolder) {
+    overridePath() = folder;
+    overrideInstall() = folder.isEmpty() ? QString() : installFolder;
+}
 
-bool ProgramFolder::isWritable(const QString &folder) {
-    QTemporaryFile probe(withSlash(folder) + QStringLiteral(".nutrevo-probe-XXXXXX"));
-    return probe.open();
+bool ProgramFolder::isWritable(const QString &folder, QString *why) {
+    QByteArray probe =
+        QFile::encodeName(withSlash(folder) + QStringLiteral(".nutrevo-probe-XXXXXX"));
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        if (why)
+            *why = reason(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.constData());
+    return true;
 }
 
 ProgramFolder::Decision ProgramFolder::decide(const QString &programDir, const QString &xdgDataHome,
                                               const QString &home, const QStringList &carried) {
     const QString program = withSlash(programDir);
-    if (isWritable(program))
+    QString programWhy;
+    if (isWritable(program, &programWhy))
         return {Place::Beside, program};
     const QString data = withSlash(dataHome(xdgDataHome, home) + QStringLiteral("/Nutrevo"));
-    if (!makeDataFolder(data) || !isWritable(data))
-        return {Place::Unwritable, program};
+    QString dataWhy;
+    if (!makeDataFolder(data, &dataWhy) || !isWritable(data, &dataWhy))
+        return {Place::Unwritable, program, data, programWhy, dataWhy};
     for (const QString &name : carried) {
         if (QFile::exists(data + name) || !QFile::exists(program + name))
             continue;
@@ -113,8 +180,14 @@ QString ProgramFolder::whereDiaries(const Decision &d) {
     case Place::Unwritable:
         break;
     }
-    return QStringLiteral("Attenzione: la cartella del programma %1 non è scrivibile e non è "
-                          "stato possibile creare la cartella dei dati: i diari non potranno "
-                          "essere salvati.")
-        .arg(folder);
+    return cannotStart(d);
+}
+
+QString ProgramFolder::cannotStart(const Decision &d) {
+    return QStringLiteral("Nutrevo non può essere avviato: la cartella del programma %1 non è "
+                          "scrivibile (%2) e la cartella dei dati %3 non può essere usata (%4). "
+                          "Controllare i permessi di queste cartelle o la variabile "
+                          "XDG_DATA_HOME.")
+        .arg(QDir::toNativeSeparators(d.folder), d.programWhy,
+             QDir::toNativeSeparators(d.dataFolder), d.dataWhy);
 }
