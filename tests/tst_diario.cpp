@@ -79,6 +79,8 @@ void TestDiario::open(const QString &file, int cards, const QByteArray &trailing
     d_->setDiary(path_, "Diario", dir_.filePath("Diario.ini"));
     d_->showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(d_));
+    // The day's copy writes beside the diary while the tests move files there.
+    d_->waitForDailyCopy();
 }
 
 void TestDiario::click(const char *name) {

@@ -48,6 +48,9 @@ public:
     void showCard(const TScheda &card, qint64 position, const QByteArray &stored = {}) override;
 
     void newCard();
+    // Waits for the day's copy started on showing the diary, if it is still
+    // being made (a change of the diary does; so do tests that move files).
+    void waitForDailyCopy();
     // True when the fields differ from the card as stored, or for a new card
     // from its fresh state.
     bool cardChanged() const;
@@ -124,7 +127,6 @@ private:
     // Today's copy of the diary and its subject file, once a day, made while
     // the user works; a change of the diary waits for it only if it has not ended.
     void backUp();
-    void waitForDailyCopy();
     void dailyCopyDone();
 
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};

@@ -210,9 +210,11 @@ QString copyPair(const QString &programFolder, const QString &name, const QStrin
     const QString dir = Backups::folderOf(programFolder, name);
     const QString diary = programFolder + name + QStringLiteral(".dia");
     const QString ini = programFolder + name + QStringLiteral(".ini");
+    // The copy runs while the user works: a diary deleted meanwhile is not
+    // brought back empty, and there is nothing to copy.
     DiaryFile lock;
-    if (!lock.open(diary, DiaryFile::Mode::Read))
-        return refused(lock.problem(), diary);
+    if (!lock.open(diary, DiaryFile::Mode::ReadExisting))
+        return lock.problem() == Problem::Missing ? QString() : refused(lock.problem(), diary);
     Source dia, sub;
     if (QString problem = openPair(diary, ini, &dia, &sub); !problem.isEmpty())
         return problem;
