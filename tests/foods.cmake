@@ -2,7 +2,8 @@
 nutrevo_core_test(tst_foods)
 # Searches on the installed table with its Italian names, too.
 add_dependencies(tst_foods foodtable)
-target_compile_definitions(tst_foods PRIVATE NUTREVO_FOOD_TABLE="${NUTREVO_FOOD_TABLE}")
+target_compile_definitions(tst_foods PRIVATE NUTREVO_FOOD_TABLE="${NUTREVO_FOOD_TABLE}"
+  NUTREVO_MEASURE_NAMES="${PROJECT_SOURCE_DIR}/resources/foods/misure_italiane.txt")
 
 # The converter runs on a small archive built from tests/data/foods.
 file(GLOB NUTREVO_FOOD_FIXTURE CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/foods/usda_sr24/*)

@@ -6,10 +6,12 @@
 #include "foods/PersonalFoods.h"
 #include "storage/SafeIo.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <sys/stat.h>
 
 // The food table, its search, the quantity arithmetic, "Applica" on a meal's
@@ -27,9 +29,14 @@ private slots:
     void foldLatinLettersAsDecomposed();
     void searchInstalledTable_data();
     void searchInstalledTable();
+    void sourceNutrients_data();
+    void sourceNutrients();
+    void unknownNutrientsKeptAndSummed();
     void measureNames_data();
     void measureNames();
     void measureListErrors();
+    void shippedMeasureNames_data();
+    void shippedMeasureNames();
     void rounding_data();
     void rounding();
     void quantity_data();
@@ -79,6 +86,18 @@ Food food(const char *name, double kcal, double p, double f, double c) {
     x.grassi = f;
     x.carbo = c;
     return x;
+}
+
+// The table the build converted from the source data.
+const FoodTable &installedTable() {
+    static const FoodTable installed = [] {
+        FoodTable t;
+        QString error;
+        if (!t.load(QStringLiteral(NUTREVO_FOOD_TABLE), &error))
+            qFatal("%s", qPrintable(error));
+        return t;
+    }();
+    return installed;
 }
 
 QString readAll(const QString &path) {
@@ -257,20 +276,77 @@ void TestFoods::searchInstalledTable_data() {
 void TestFoods::searchInstalledTable() {
     QFETCH(QString, query);
     QFETCH(QStringList, first);
-    static const FoodTable installed = [] {
-        FoodTable t;
-        QString error;
-        if (!t.load(QStringLiteral(NUTREVO_FOOD_TABLE), &error))
-            qFatal("%s", qPrintable(error));
-        return t;
-    }();
-    const FoodSearch s(&installed);
+    const FoodSearch s(&installedTable());
     const QList<int> hits = s.search(query);
     QVERIFY(hits.size() >= first.size());
     QStringList got;
     for (int i = 0; i < first.size(); ++i)
         got << s.entry(hits[i]).name;
     QCOMPARE(got, first);
+}
+
+void TestFoods::sourceNutrients_data() {
+    // Fibre, sugars, saturated fat (g) and sodium (mg) per 100 g, as the
+    // source's own files give them; -1 where the source has no value.
+    QTest::addColumn<int>("ndb");
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QString>("salt"); // g per 100 g
+    QTest::newRow("apples") << 9003 << QList<double>{2.4, 10.39, 0.028, 1.0} << "0";
+    QTest::newRow("spaghetti") << 20120 << QList<double>{3.2, 2.67, 0.277, 6.0} << "0";
+    QTest::newRow("butter, salted") << 1001 << QList<double>{0, 0.06, 51.368, 714.0} << "1,8";
+    QTest::newRow("no sugars in the source")
+        << 1008 << QList<double>{0, -1, 18.584, 690.0} << "1,7";
+}
+
+void TestFoods::sourceNutrients() {
+    QFETCH(int, ndb);
+    QFETCH(QList<double>, values);
+    QFETCH(QString, salt);
+    const FoodTable &t = installedTable();
+    QVERIFY(t.indexOf(ndb) >= 0);
+    const Food &f = t.foods()[t.indexOf(ndb)];
+    const double got[] = {f.fibre, f.zuccheri, f.saturi, f.sodio};
+    for (int i = 0; i < 4; ++i) {
+        if (values[i] < 0)
+            QVERIFY2(std::isnan(got[i]), qPrintable(QString::number(i)));
+        else
+            QCOMPARE(got[i], values[i]);
+    }
+    QCOMPARE(NutrientMath::oneDecimal(NutrientMath::forGrams(f, 100).sale()), salt);
+}
+
+void TestFoods::unknownNutrientsKeptAndSummed() {
+    Food cheese = food("Formaggio", 376, 25.18, 29.2, 3.06);
+    cheese.ndb = 1008;
+    cheese.fibre = 0;
+    cheese.saturi = 18.584;
+    cheese.sodio = 690;
+    Food apple = food("Mela", 52, 0.26, 0.17, 13.81);
+    apple.ndb = 9003;
+    apple.fibre = 2.4;
+    apple.zuccheri = 10.39;
+    apple.saturi = 0.028;
+    apple.sodio = 1;
+    FoodTable written;
+    written.addFood(cheese);
+    written.addFood(apple);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && written.write(buffer));
+    FoodTable back;
+    QString error;
+    QVERIFY2(back.parse(buffer.data(), &error), qPrintable(error));
+    QVERIFY(std::isnan(back.foods()[0].zuccheri)); // empty, never 0
+    QCOMPARE(back.foods()[1].zuccheri, 10.39);
+    // A table of the first version has none of the four.
+    QVERIFY(std::isnan(table.foods()[0].fibre) && std::isnan(table.foods()[0].sodio));
+
+    Nutrients meal = NutrientMath::forGrams(back.foods()[0], 50);
+    meal += NutrientMath::forGrams(back.foods()[1], 200);
+    QCOMPARE(NutrientMath::oneDecimal(meal.fibre), "4,8");
+    QCOMPARE(NutrientMath::oneDecimal(meal.zuccheri), "20,8"); // the apple's alone
+    QVERIFY(!meal.complete(Nutrients::Zuccheri));
+    QVERIFY(meal.complete(Nutrients::Fibre) && meal.complete(Nutrients::Sodio));
+    QCOMPARE(NutrientMath::oneDecimal(meal.sale()), "0,9"); // (345 + 2) mg x 2,5
 }
 
 void TestFoods::measureNames_data() {
@@ -336,6 +412,49 @@ void TestFoods::measureListErrors() {
     QVERIFY(!names.parse("cup | tazza\n\nCup | coppa\n", &error));
     QCOMPARE(error, "riga 3: \"Cup\" ha già un nome");
     QVERIFY(!names.parse("cup | | tazze\n", &error));
+}
+
+void TestFoods::shippedMeasureNames_data() {
+    // The units people use, named by the list that ships; what it does not
+    // name stays, in English between brackets.
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("cucchiaio") << 1.0 << "tbsp"
+                               << "1 cucchiaio";
+    QTest::newRow("cucchiai") << 2.0 << "tablespoon"
+                              << "2 cucchiai";
+    QTest::newRow("cucchiaino") << 1.0 << "tsp"
+                                << "1 cucchiaino";
+    QTest::newRow("tazza") << 1.0 << "cup"
+                           << "1 tazza";
+    QTest::newRow("fetta") << 1.0 << "slice"
+                           << "1 fetta";
+    QTest::newRow("fette medie") << 3.0 << "medium slice"
+                                 << "3 fette medie";
+    QTest::newRow("pezzo") << 1.0 << "piece"
+                           << "1 pezzo";
+    QTest::newRow("porzione") << 1.0 << "serving"
+                              << "1 porzione";
+    QTest::newRow("unnamed") << 1.0 << "chimichanga"
+                             << "1 (chimichanga)";
+    QTest::newRow("unnamed rest") << 1.0 << "cup, quartered"
+                                  << "1 tazza (quartered)";
+}
+
+void TestFoods::shippedMeasureNames() {
+    QFETCH(double, amount);
+    QFETCH(QString, english);
+    QFETCH(QString, label);
+    static const MeasureNames shipped = [] {
+        QFile f(QStringLiteral(NUTREVO_MEASURE_NAMES));
+        MeasureNames names;
+        QString error;
+        if (!f.open(QIODevice::ReadOnly) || !names.parse(f.readAll(), &error))
+            qFatal("misure_italiane.txt: %s", qPrintable(error));
+        return names;
+    }();
+    QCOMPARE(shipped.label(amount, english), label);
 }
 
 void TestFoods::rounding_data() {
