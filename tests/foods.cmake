@@ -26,3 +26,8 @@ nutrevo_gui_test(tst_componipasto)
 nutrevo_gui_test(tst_fitscreen)
 set_tests_properties(tst_fitscreen PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/data/schermi.json;LC_ALL=C.UTF-8")
+
+# The foods of the meals remembered beside a diary, with a second writer process.
+nutrevo_core_test(tst_mealmemory)
+target_compile_definitions(tst_mealmemory PRIVATE NUTREVO_DIARY_DRIVER="$<TARGET_FILE:diary_driver>")
+add_dependencies(tst_mealmemory diary_driver)
