@@ -235,12 +235,16 @@ void TestMealMemory::damagedOrHostileFile() {
     }
     const QByteArray outsideBefore = Fixtures::readAll(outside.filePath("altro.pasti"));
 
-    // Reported by name; the diary opens; what can be read is used.
+    // Reported by name, opening the meal or the whole file; the diary opens;
+    // what can be read is used.
     QString problem;
-    const CardMeals first = MealMemory::forCard(diary, cards[0], &problem);
+    QVERIFY(!MealMemory::forCard(diary, cards[1], &problem)[0]);
     QVERIFY2(problem.contains(QDir::toNativeSeparators(pasti)), qPrintable(problem));
-    QCOMPARE(bool(first[0]), kind == "line");
-    QVERIFY(!MealMemory::forCard(diary, cards[1])[0]);
+    MealMemory whole;
+    QVERIFY(!whole.load(pasti));
+    QVERIFY2(whole.problem().contains(QDir::toNativeSeparators(pasti)),
+             qPrintable(whole.problem()));
+    QCOMPARE(bool(MealMemory::forCard(diary, cards[0])[0]), kind == "line");
     {
         DiaryFile f;
         QVERIFY(f.open(diary, DiaryFile::Mode::Read));

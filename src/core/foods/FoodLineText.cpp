@@ -176,22 +176,23 @@ bool FoodLineText::sameFood(const Food &a, const Food &b) {
     return a.recipe == b.recipe && a.name == b.name;
 }
 
-FoodLineText::Blocks FoodLineText::readBlocks(const QByteArray &data, QByteArrayView magic,
-                                              QByteArrayView headTag, QByteArrayView lineTag,
-                                              const std::function<bool(const Fields &)> &head,
-                                              const std::function<void(MealLine &&)> &line,
-                                              const std::function<void(bool)> &end) {
+FoodLineText::Blocks
+FoodLineText::readBlocks(const QByteArray &data, QByteArrayView magic, QByteArrayView headTag,
+                         QByteArrayView lineTag, const std::function<Head(const Fields &)> &head,
+                         const std::function<void(MealLine &&)> &line,
+                         const std::function<void(bool, QByteArrayView)> &end) {
     Blocks out;
     QByteArray raw; // the lines of the block being read, as they were
-    bool open = false, bad = false;
+    bool open = false, bad = false, skip = false;
     int lineNo = 0;
+    const QByteArray taggedLine = lineTag.toByteArray() + '\t';
     const auto finish = [&] {
         if (open)
-            end(!bad);
+            end(!bad, skip && !bad ? QByteArrayView(raw) : QByteArrayView());
         if (bad)
             out.kept.append(raw);
         raw.clear();
-        open = bad = false;
+        open = bad = skip = false;
     };
     const auto fail = [&] {
         bad = true;
@@ -218,11 +219,19 @@ FoodLineText::Blocks FoodLineText::readBlocks(const QByteArray &data, QByteArray
         }
         if (text.isEmpty() || text.startsWith('#'))
             continue;
+        if (skip && !bad && text.startsWith(taggedLine)) {
+            // Read when it is wanted; a bad one is then kept as it is.
+            raw += '\n';
+            raw += text;
+            continue;
+        }
         const Fields f = split(text);
         if (f[0] == headTag) {
             finish();
             raw = text.toByteArray();
-            open = head(f);
+            const Head h = head(f);
+            open = h != Head::Bad;
+            skip = h == Head::Skip;
             if (!open)
                 fail();
             continue;
@@ -238,7 +247,7 @@ FoodLineText::Blocks FoodLineText::readBlocks(const QByteArray &data, QByteArray
             continue;
         const char *why = nullptr;
         std::optional<MealLine> l;
-        if (f[0] == lineTag && f.size() == 1 + kFields)
+        if (!skip && f[0] == lineTag && f.size() == 1 + kFields)
             l = read(f.constData() + 1, &why);
         if (l)
             line(std::move(*l));

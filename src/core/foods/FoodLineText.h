@@ -59,11 +59,15 @@ struct Blocks {
     int firstBad = 0;       // 1-based number of the first line that could not be read
     QList<QByteArray> kept; // each block with such a line, its lines as they were
 };
-// head gets the fields of a head line and says whether they are good; line
-// gets each food line of a good block; end says whether the block was whole.
-// A block with a bad line is kept, and so is a food line outside any block.
+// What a head line is: bad, a block to read, or a good block whose food lines
+// are passed over unread (only their tag checked) and handed to end as they are.
+enum class Head { Bad, Read, Skip };
+// head gets the fields of a head line and says what it is; line gets each food
+// line of a block read; end says whether the block was whole and, for a block
+// skipped, gives its lines (head first, joined by LF). A block with a bad line
+// is kept, and so is a food line outside any block.
 Blocks readBlocks(const QByteArray &data, QByteArrayView magic, QByteArrayView headTag,
-                  QByteArrayView lineTag, const std::function<bool(const Fields &)> &head,
+                  QByteArrayView lineTag, const std::function<Head(const Fields &)> &head,
                   const std::function<void(MealLine &&)> &line,
-                  const std::function<void(bool whole)> &end);
+                  const std::function<void(bool whole, QByteArrayView skipped)> &end);
 } // namespace FoodLineText

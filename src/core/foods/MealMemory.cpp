@@ -108,7 +108,7 @@ void MealMemory::reindex() {
         index_.insert(key(entries_[i].meal, entries_[i].tie), i);
 }
 
-bool MealMemory::load(const QString &path) {
+bool MealMemory::load(const QString &path, const Wanted &wanted) {
     QByteArray data;
     const SafeIo::Problem p = SafeIo::readCapped(path, DiaryCompanions::kMeals.cap, data);
     if (p != SafeIo::Problem::None && p != SafeIo::Problem::Missing) {
@@ -120,11 +120,11 @@ bool MealMemory::load(const QString &path) {
         writable_ = false;
         return false;
     }
-    read(data, path);
+    read(data, path, wanted);
     return problem_.isEmpty();
 }
 
-void MealMemory::read(const QByteArray &data, const QString &path) {
+void MealMemory::read(const QByteArray &data, const QString &path, const Wanted &wanted) {
     entries_.clear();
     index_.clear();
     kept_.clear();
@@ -141,11 +141,17 @@ void MealMemory::read(const QByteArray &data, const QString &path) {
             current.meal = ok ? mealOf(f[2]) : -1;
             ok = ok && current.meal >= 0 && isTie(f[3]);
             current.tie = f[3].toByteArray();
-            current.remembered.typed = ok ? typedOf(f, &ok) : MealTexts{};
-            return ok;
+            if (!ok)
+                return FoodLineText::Head::Bad;
+            // Years of meals: only those asked for are worth reading.
+            if (wanted && !wanted(current.date, current.meal))
+                return FoodLineText::Head::Skip;
+            current.remembered.typed = typedOf(f, &ok);
+            return ok ? FoodLineText::Head::Read : FoodLineText::Head::Bad;
         },
         [&](MealLine &&l) { current.remembered.lines.append(std::move(l)); },
-        [&](bool whole) {
+        [&](bool whole, QByteArrayView skipped) {
+            current.unread = skipped.toByteArray();
             if (whole)
                 put(std::move(current));
         });
@@ -164,6 +170,10 @@ void MealMemory::read(const QByteArray &data, const QString &path) {
 QByteArray MealMemory::bytes() const {
     QByteArray b = kMagic.toByteArray() + '\n';
     for (const Entry &e : entries_) {
+        if (!e.unread.isEmpty()) {
+            b += e.unread + '\n';
+            continue;
+        }
         const MealTexts &t = e.remembered.typed;
         b += "P\t" + FoodLineText::escape(e.date) + '\t' + kMealWords[e.meal] + '\t' + e.tie;
         for (const QString *s : {&t.foods, &t.proteine, &t.grassi, &t.carbo, &t.kcal})
@@ -179,7 +189,8 @@ QByteArray MealMemory::bytes() const {
 
 const RememberedMeal *MealMemory::find(int meal, QByteArrayView tie) const {
     const auto it = index_.constFind(key(meal, tie));
-    return it == index_.constEnd() ? nullptr : &entries_[*it].remembered;
+    return it == index_.constEnd() || !entries_[*it].unread.isEmpty() ? nullptr
+                                                                      : &entries_[*it].remembered;
 }
 
 CardMeals MealMemory::mealsOf(const TScheda &card) const {
@@ -213,7 +224,7 @@ int MealMemory::remember(const TScheda &card, const CardMeals &meals) {
         const QByteArray t = tie(record.constData(), m);
         if (tie(made.toBytes().constData(), m) != t)
             continue;
-        put({date, m, t, *meals[m]});
+        put({date, m, t, *meals[m], {}});
         ++done;
     }
     return done;
@@ -245,8 +256,9 @@ qsizetype MealMemory::prune(const DiaryFile &locked) {
 }
 
 CardMeals MealMemory::forCard(const QString &diaryPath, const TScheda &card, QString *problem) {
+    const QString date = Formats::trim(card[Scheda::Data]);
     MealMemory memory;
-    memory.load(pathOf(diaryPath));
+    memory.load(pathOf(diaryPath), [&date](const QString &d, int) { return d == date; });
     if (problem)
         *problem = memory.problem();
     return memory.mealsOf(card);
@@ -259,7 +271,8 @@ MealMemory::Saved MealMemory::saveCard(const QString &diaryPath, const DiaryFile
     const QString path = pathOf(diaryPath);
     out.card = DiaryFile::save(diaryPath, loaded, card, [&](const DiaryFile &locked) {
         MealMemory memory;
-        memory.load(path);
+        // The meals of other cards go back as they are: only their ties count.
+        memory.load(path, [](const QString &, int) { return false; });
         if (!memory.writable()) {
             // Said when the diary was opened; said again only when meals are lost.
             if (any)
@@ -289,19 +302,20 @@ MealMemory::Saved MealMemory::saveCard(const QString &diaryPath, const DiaryFile
 QList<MealMemory::UsualFood> MealMemory::usualFoods(const QString &diaryPath, int meal,
                                                     const QDate &today, int most,
                                                     QString *problem) {
-    MealMemory memory;
-    memory.load(pathOf(diaryPath));
-    if (problem)
-        *problem = memory.problem();
     if (meal < 0 || meal >= kMeals)
         return {};
     // The remembered meals of those days, then the cards that still hold them.
     QSet<QString> days;
     for (int d = 0; d < kUsualDays; ++d)
         days.insert(Formats::date(today.addDays(-d)));
+    MealMemory memory;
+    memory.load(pathOf(diaryPath),
+                [&](const QString &d, int m) { return m == meal && days.contains(d); });
+    if (problem)
+        *problem = memory.problem();
     QSet<QByteArray> wanted;
     for (const Entry &e : memory.entries_)
-        if (e.meal == meal && days.contains(e.date))
+        if (e.unread.isEmpty() && e.meal == meal && days.contains(e.date))
             wanted.insert(e.tie);
     if (wanted.isEmpty())
         return {};

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // A meal composed with "Alimenti", as remembered: its foods, and what the meal
@@ -78,11 +79,16 @@ public:
     // The card's five fields of meal m (0 colazione ... 4 cena), foods first.
     static std::array<int, 5> fields(int meal);
 
+    // Which meals (by the card's stored date and the meal) are read whole; the
+    // foods of the others are kept as they stand in the file, unread, and
+    // written back so. Empty: all are read.
+    using Wanted = std::function<bool(const QString &date, int meal)>;
+
     // A missing file is an empty memory. False, with problem() set, when the
     // file is refused (a link, no regular file, too large) or cannot be read whole.
-    bool load(const QString &path);
+    bool load(const QString &path, const Wanted &wanted = {});
     // `path` only names the file in problem().
-    void read(const QByteArray &data, const QString &path);
+    void read(const QByteArray &data, const QString &path, const Wanted &wanted = {});
     QByteArray bytes() const;
 
     // In Italian, naming the file; empty when it was read whole.
@@ -90,7 +96,7 @@ public:
     // False for a file that must not be written over: refused, of another form
     // or version.
     bool writable() const { return writable_; }
-    // Meals remembered (not counting damaged ones).
+    // Meals remembered (not counting damaged ones, counting those left unread).
     qsizetype size() const { return entries_.size(); }
 
     CardMeals mealsOf(const TScheda &card) const;
@@ -138,6 +144,7 @@ private:
         int meal = 0;
         QByteArray tie;
         RememberedMeal remembered;
+        QByteArray unread; // the block as it stands in the file, when not wanted
     };
     static QByteArray key(int meal, QByteArrayView tie);
     void put(Entry e);

@@ -172,11 +172,13 @@ void PersonalFoods::readRecipes(const QByteArray &data, const QString &path) {
         data, kRecipesMagic, "R", "I",
         [&](const FoodLineText::Fields &f) {
             current = Recipe{};
-            return f.size() == 3 && FoodLineText::unescape(f[1], current.name) &&
-                   !current.name.trimmed().isEmpty() && readPortions(f[2], current.portions);
+            const bool good = f.size() == 3 && FoodLineText::unescape(f[1], current.name) &&
+                              !current.name.trimmed().isEmpty() &&
+                              readPortions(f[2], current.portions);
+            return good ? FoodLineText::Head::Read : FoodLineText::Head::Bad;
         },
         [&](MealLine &&l) { current.lines.append(std::move(l)); },
-        [&](bool whole) {
+        [&](bool whole, QByteArrayView) {
             if (whole && !current.lines.isEmpty())
                 recipes.append(std::move(current));
             else if (whole) // no ingredient: not offered, but kept for a person to see
