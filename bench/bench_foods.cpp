@@ -44,6 +44,44 @@ void BM_LoadTable(benchmark::State &state) {
 }
 BENCHMARK(BM_LoadTable)->Unit(benchmark::kMillisecond);
 
+// The same table as it was before fibre, sugars, saturated fat and sodium
+// (version 1: F records without the four), parsed from memory as the table is.
+void BM_ParseTableWithoutTheFour(benchmark::State &state) {
+    QFile f(QStringLiteral(NUTREVO_FOOD_TABLE));
+    f.open(QIODevice::ReadOnly);
+    QByteArray old;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("NUTREVO-ALIMENTI")) {
+            old += "NUTREVO-ALIMENTI 1\n";
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        QList<QByteArray> fields = line.split('\t');
+        if (fields[0] == "F" && fields.size() == 11)
+            fields.remove(6, 4);
+        old += fields.join('\t') + '\n';
+    }
+    state.counters["bytes"] = double(old.size());
+    for (auto _ : state) {
+        FoodTable t;
+        benchmark::DoNotOptimize(t.parse(old));
+    }
+}
+BENCHMARK(BM_ParseTableWithoutTheFour)->Unit(benchmark::kMillisecond);
+
+void BM_ParseTable(benchmark::State &state) {
+    QFile f(QStringLiteral(NUTREVO_FOOD_TABLE));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    state.counters["bytes"] = double(bytes.size());
+    for (auto _ : state) {
+        FoodTable t;
+        benchmark::DoNotOptimize(t.parse(bytes));
+    }
+}
+BENCHMARK(BM_ParseTable)->Unit(benchmark::kMillisecond);
+
 // Opening the window folds every name once for the search.
 void BM_BuildSearch(benchmark::State &state) {
     for (auto _ : state) {

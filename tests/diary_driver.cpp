@@ -16,10 +16,17 @@
 //                                          half way, its journal written
 //   diary_driver <diary> shift <n>         deletes the first card n times in a row,
 //                                          saying "started" after the first
+//   diary_driver <diary> meals <tag> <n> <d>
+//                                          appends n cards, each with a remembered
+//                                          breakfast of its own (MealCards.h), and
+//                                          deletes the diary's first card after each of
+//                                          the first d of them
 // A card always holds the same mark in its first field and its last, so a card
 // torn between two writes shows two different marks.
+#include "MealCards.h"
 #include "export/ExportGrid.h"
 #include "export/Spreadsheet.h"
+#include "foods/MealMemory.h"
 #include "storage/DiaryFile.h"
 
 #include <QCoreApplication>
@@ -190,6 +197,23 @@ int shift(const QString &path, int n) {
     return 0;
 }
 
+int meals(const QString &path, const QString &tag, int n, int deletions) {
+    for (int i = 0; i < n; ++i) {
+        const CardMeals m = MealCards::breakfastOnly(tag, i);
+        TScheda card = MealCards::withMeals(MealCards::dated(QStringLiteral("20/03/2024")), m);
+        card[Scheda::Paziente] = QStringLiteral("%1-%2").arg(tag).arg(i);
+        const auto r = MealMemory::saveCard(path, DiaryFile::Place{}, card, m);
+        if (r.card.outcome != DiaryFile::Outcome::Saved || !r.problem.isEmpty()) {
+            std::fprintf(stderr, "meals %d: %d %s\n", i, int(r.card.outcome),
+                         qPrintable(r.problem));
+            return 1;
+        }
+        if (i < deletions && DiaryFile::removeCard(path, 0).outcome != DiaryFile::Outcome::Saved)
+            return 1;
+    }
+    return 0;
+}
+
 // The export window's own writer, over and over; says which diary each
 // finished export holds.
 [[noreturn]] void exportForever(const QString &first, const QString &xls, const QString &second) {
@@ -219,7 +243,10 @@ int main(int argc, char *argv[]) {
         tear(a[1], a[3].toLongLong());
     if (a.size() == 4 && a[2] == "shift")
         return shift(a[1], a[3].toInt());
+    if (a.size() == 6 && a[2] == "meals")
+        return meals(a[1], a[3], a[4].toInt(), a[5].toInt());
     std::fprintf(stderr, "usage: diary_driver <diary> append <tag> <n> | hammer <seed> | export "
-                         "<xls> <other diary> | mixed <tag> <seed> <n> | tear <k> | shift <n>\n");
+                         "<xls> <other diary> | mixed <tag> <seed> <n> | tear <k> | shift <n> | "
+                         "meals <tag> <n> <d>\n");
     return 2;
 }

@@ -2,7 +2,8 @@
 nutrevo_core_test(tst_foods)
 # Searches on the installed table with its Italian names, too.
 add_dependencies(tst_foods foodtable)
-target_compile_definitions(tst_foods PRIVATE NUTREVO_FOOD_TABLE="${NUTREVO_FOOD_TABLE}")
+target_compile_definitions(tst_foods PRIVATE NUTREVO_FOOD_TABLE="${NUTREVO_FOOD_TABLE}"
+  NUTREVO_MEASURE_NAMES="${PROJECT_SOURCE_DIR}/resources/foods/misure_italiane.txt")
 
 # The converter runs on a small archive built from tests/data/foods.
 file(GLOB NUTREVO_FOOD_FIXTURE CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/foods/usda_sr24/*)
@@ -25,3 +26,8 @@ nutrevo_gui_test(tst_componipasto)
 nutrevo_gui_test(tst_fitscreen)
 set_tests_properties(tst_fitscreen PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/data/schermi.json;LC_ALL=C.UTF-8")
+
+# The foods of the meals remembered beside a diary, with a second writer process.
+nutrevo_core_test(tst_mealmemory)
+target_compile_definitions(tst_mealmemory PRIVATE NUTREVO_DIARY_DRIVER="$<TARGET_FILE:diary_driver>")
+add_dependencies(tst_mealmemory diary_driver)

@@ -2,6 +2,7 @@
 # journal, with real writer processes.
 add_executable(diary_driver diary_driver.cpp)
 target_link_libraries(diary_driver PRIVATE nutrevo_core)
+target_include_directories(diary_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 
 nutrevo_core_test(tst_safeio)
 target_compile_definitions(tst_safeio PRIVATE NUTREVO_DIARY_DRIVER="$<TARGET_FILE:diary_driver>")

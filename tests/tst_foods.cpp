@@ -6,14 +6,18 @@
 #include "foods/PersonalFoods.h"
 #include "storage/SafeIo.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <sys/stat.h>
 
+Q_DECLARE_METATYPE(Recipe)
+
 // The food table, its search, the quantity arithmetic, "Applica" on a meal's
-// texts and the personal foods file.
+// texts, the personal foods file and the recipes beside it.
 class TestFoods : public QObject {
     Q_OBJECT
 private slots:
@@ -27,9 +31,14 @@ private slots:
     void foldLatinLettersAsDecomposed();
     void searchInstalledTable_data();
     void searchInstalledTable();
+    void sourceNutrients_data();
+    void sourceNutrients();
+    void unknownNutrientsKeptAndSummed();
     void measureNames_data();
     void measureNames();
     void measureListErrors();
+    void shippedMeasureNames_data();
+    void shippedMeasureNames();
     void rounding_data();
     void rounding();
     void quantity_data();
@@ -40,6 +49,10 @@ private slots:
     void personalRoundTripWithSeparators();
     void personalBrokenLineIsKept();
     void personalMissingFileIsEmpty();
+    void recipeValuesFromIngredients();
+    void recipeRefused_data();
+    void recipeRefused();
+    void recipesFileBesideThePersonalFoods();
 
 private:
     FoodTable table;
@@ -79,6 +92,18 @@ Food food(const char *name, double kcal, double p, double f, double c) {
     x.grassi = f;
     x.carbo = c;
     return x;
+}
+
+// The table the build converted from the source data.
+const FoodTable &installedTable() {
+    static const FoodTable installed = [] {
+        FoodTable t;
+        QString error;
+        if (!t.load(QStringLiteral(NUTREVO_FOOD_TABLE), &error))
+            qFatal("%s", qPrintable(error));
+        return t;
+    }();
+    return installed;
 }
 
 QString readAll(const QString &path) {
@@ -257,20 +282,77 @@ void TestFoods::searchInstalledTable_data() {
 void TestFoods::searchInstalledTable() {
     QFETCH(QString, query);
     QFETCH(QStringList, first);
-    static const FoodTable installed = [] {
-        FoodTable t;
-        QString error;
-        if (!t.load(QStringLiteral(NUTREVO_FOOD_TABLE), &error))
-            qFatal("%s", qPrintable(error));
-        return t;
-    }();
-    const FoodSearch s(&installed);
+    const FoodSearch s(&installedTable());
     const QList<int> hits = s.search(query);
     QVERIFY(hits.size() >= first.size());
     QStringList got;
     for (int i = 0; i < first.size(); ++i)
         got << s.entry(hits[i]).name;
     QCOMPARE(got, first);
+}
+
+void TestFoods::sourceNutrients_data() {
+    // Fibre, sugars, saturated fat (g) and sodium (mg) per 100 g, as the
+    // source's own files give them; -1 where the source has no value.
+    QTest::addColumn<int>("ndb");
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QString>("salt"); // g per 100 g
+    QTest::newRow("apples") << 9003 << QList<double>{2.4, 10.39, 0.028, 1.0} << "0";
+    QTest::newRow("spaghetti") << 20120 << QList<double>{3.2, 2.67, 0.277, 6.0} << "0";
+    QTest::newRow("butter, salted") << 1001 << QList<double>{0, 0.06, 51.368, 714.0} << "1,8";
+    QTest::newRow("no sugars in the source")
+        << 1008 << QList<double>{0, -1, 18.584, 690.0} << "1,7";
+}
+
+void TestFoods::sourceNutrients() {
+    QFETCH(int, ndb);
+    QFETCH(QList<double>, values);
+    QFETCH(QString, salt);
+    const FoodTable &t = installedTable();
+    QVERIFY(t.indexOf(ndb) >= 0);
+    const Food &f = t.foods()[t.indexOf(ndb)];
+    const double got[] = {f.fibre, f.zuccheri, f.saturi, f.sodio};
+    for (int i = 0; i < 4; ++i) {
+        if (values[i] < 0)
+            QVERIFY2(std::isnan(got[i]), qPrintable(QString::number(i)));
+        else
+            QCOMPARE(got[i], values[i]);
+    }
+    QCOMPARE(NutrientMath::oneDecimal(NutrientMath::forGrams(f, 100).sale()), salt);
+}
+
+void TestFoods::unknownNutrientsKeptAndSummed() {
+    Food cheese = food("Formaggio", 376, 25.18, 29.2, 3.06);
+    cheese.ndb = 1008;
+    cheese.fibre = 0;
+    cheese.saturi = 18.584;
+    cheese.sodio = 690;
+    Food apple = food("Mela", 52, 0.26, 0.17, 13.81);
+    apple.ndb = 9003;
+    apple.fibre = 2.4;
+    apple.zuccheri = 10.39;
+    apple.saturi = 0.028;
+    apple.sodio = 1;
+    FoodTable written;
+    written.addFood(cheese);
+    written.addFood(apple);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && written.write(buffer));
+    FoodTable back;
+    QString error;
+    QVERIFY2(back.parse(buffer.data(), &error), qPrintable(error));
+    QVERIFY(std::isnan(back.foods()[0].zuccheri)); // empty, never 0
+    QCOMPARE(back.foods()[1].zuccheri, 10.39);
+    // A table of the first version has none of the four.
+    QVERIFY(std::isnan(table.foods()[0].fibre) && std::isnan(table.foods()[0].sodio));
+
+    Nutrients meal = NutrientMath::forGrams(back.foods()[0], 50);
+    meal += NutrientMath::forGrams(back.foods()[1], 200);
+    QCOMPARE(NutrientMath::oneDecimal(meal.fibre), "4,8");
+    QCOMPARE(NutrientMath::oneDecimal(meal.zuccheri), "20,8"); // the apple's alone
+    QVERIFY(!meal.complete(Nutrients::Zuccheri));
+    QVERIFY(meal.complete(Nutrients::Fibre) && meal.complete(Nutrients::Sodio));
+    QCOMPARE(NutrientMath::oneDecimal(meal.sale()), "0,9"); // (345 + 2) mg x 2,5
 }
 
 void TestFoods::measureNames_data() {
@@ -336,6 +418,49 @@ void TestFoods::measureListErrors() {
     QVERIFY(!names.parse("cup | tazza\n\nCup | coppa\n", &error));
     QCOMPARE(error, "riga 3: \"Cup\" ha già un nome");
     QVERIFY(!names.parse("cup | | tazze\n", &error));
+}
+
+void TestFoods::shippedMeasureNames_data() {
+    // The units people use, named by the list that ships; what it does not
+    // name stays, in English between brackets.
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("cucchiaio") << 1.0 << "tbsp"
+                               << "1 cucchiaio";
+    QTest::newRow("cucchiai") << 2.0 << "tablespoon"
+                              << "2 cucchiai";
+    QTest::newRow("cucchiaino") << 1.0 << "tsp"
+                                << "1 cucchiaino";
+    QTest::newRow("tazza") << 1.0 << "cup"
+                           << "1 tazza";
+    QTest::newRow("fetta") << 1.0 << "slice"
+                           << "1 fetta";
+    QTest::newRow("fette medie") << 3.0 << "medium slice"
+                                 << "3 fette medie";
+    QTest::newRow("pezzo") << 1.0 << "piece"
+                           << "1 pezzo";
+    QTest::newRow("porzione") << 1.0 << "serving"
+                              << "1 porzione";
+    QTest::newRow("unnamed") << 1.0 << "chimichanga"
+                             << "1 (chimichanga)";
+    QTest::newRow("unnamed rest") << 1.0 << "cup, quartered"
+                                  << "1 tazza (quartered)";
+}
+
+void TestFoods::shippedMeasureNames() {
+    QFETCH(double, amount);
+    QFETCH(QString, english);
+    QFETCH(QString, label);
+    static const MeasureNames shipped = [] {
+        QFile f(QStringLiteral(NUTREVO_MEASURE_NAMES));
+        MeasureNames names;
+        QString error;
+        if (!f.open(QIODevice::ReadOnly) || !names.parse(f.readAll(), &error))
+            qFatal("misure_italiane.txt: %s", qPrintable(error));
+        return names;
+    }();
+    QCOMPARE(shipped.label(amount, english), label);
 }
 
 void TestFoods::rounding_data() {
@@ -521,6 +646,171 @@ void TestFoods::personalMissingFileIsEmpty() {
     QString error;
     QVERIFY(!p.save(dir.filePath("manca/") + PersonalFoods::kFileName, &error));
     QVERIFY(!error.isEmpty());
+}
+
+namespace {
+// Pasta of the table (stored with older values), a personal passata and oil
+// no longer in the table: two portions.
+Recipe pastaRecipe() {
+    Food pasta = food("Pasta di semola", 350, 12, 1, 70);
+    pasta.ndb = 20120;
+    Food passata = food("Passata", 30, 1.5, 0.2, 5.5);
+    passata.sodio = 200;
+    Food oil = food("Olio extravergine di oliva", 884, 0, 100, 0);
+    oil.ndb = 4053;
+    oil.fibre = 0;
+    oil.zuccheri = 0;
+    oil.saturi = 13.808;
+    oil.sodio = 2;
+    return Recipe{"Pasta al pomodoro", 2, {{pasta, 160}, {passata, 200}, {oil, 10}}};
+}
+
+PersonalFoods withPassata() {
+    PersonalFoods p;
+    Food passata = food("Passata", 30, 1.5, 0.2, 5.5);
+    passata.sodio = 200;
+    p.foods = {passata};
+    return p;
+}
+} // namespace
+
+void TestFoods::recipeValuesFromIngredients() {
+    FoodTable t;
+    Food pasta = food("Pasta, dry, enriched", 371, 13.04, 1.51, 74.67);
+    pasta.ndb = 20120;
+    pasta.fibre = 3.2;
+    pasta.sodio = 6;
+    t.addFood(pasta);
+    PersonalFoods p = withPassata();
+    p.recipes = {pastaRecipe()};
+
+    // By hand, for 370 g: pasta as the table has it now, passata, oil as stored.
+    //   kcal     371*1.6 + 30*2 + 884*0.1      = 742
+    //   proteins 13.04*1.6 + 1.5*2             = 23.864
+    //   fats     1.51*1.6 + 0.2*2 + 100*0.1    = 12.816
+    //   carbs    74.67*1.6 + 5.5*2             = 130.472
+    //   sodium   6*1.6 + 200*2 + 2*0.1         = 409.8 mg; fibre unknown for the passata
+    const QList<Food> offered = p.searchable(&t);
+    QCOMPARE(offered.size(), 2);
+    const Food &r = offered[1];
+    QVERIFY(r.recipe);
+    QCOMPARE(r.name, "Pasta al pomodoro");
+    QCOMPARE(qRound64(r.kcal * 1e6), qRound64(742 / 3.7 * 1e6));
+    QCOMPARE(qRound64(r.proteine * 1e6), qRound64(23.864 / 3.7 * 1e6));
+    QCOMPARE(qRound64(r.grassi * 1e6), qRound64(12.816 / 3.7 * 1e6));
+    QCOMPARE(qRound64(r.carbo * 1e6), qRound64(130.472 / 3.7 * 1e6));
+    QCOMPARE(qRound64(r.sodio * 1e6), qRound64(409.8 / 3.7 * 1e6));
+    QVERIFY(std::isnan(r.fibre));
+    QCOMPARE(r.measures.size(), 1);
+    QCOMPARE(r.measures[0].label, "1 porzione");
+    QCOMPARE(r.measures[0].grams, 185.0);
+    // One portion is half the pot.
+    QCOMPARE(qRound(NutrientMath::forGrams(r, 185).kcal * 1000), 371000);
+
+    // The passata deleted: its line stays with the values stored in the recipe.
+    p.foods.clear();
+    QCOMPARE(qRound64(p.recipeFood(p.recipes[0], &t).kcal * 1e6), qRound64(742 / 3.7 * 1e6));
+    // A passata of other values now: the recipe follows it.
+    p.foods = {food("Passata", 60, 1.5, 0.2, 5.5)};
+    QCOMPARE(qRound64(p.recipeFood(p.recipes[0], &t).kcal * 1e6), qRound64(802 / 3.7 * 1e6));
+}
+
+void TestFoods::recipeRefused_data() {
+    QTest::addColumn<Recipe>("recipe");
+    QTest::addColumn<QString>("why"); // part of the sentence
+    Recipe r = pastaRecipe();
+    QTest::newRow("good") << r << QString();
+    r.portions = 0;
+    QTest::newRow("0 portions") << r << "porzioni";
+    r.portions = -2;
+    QTest::newRow("negative portions") << r << "porzioni";
+    r.portions = std::nan("");
+    QTest::newRow("portions not a number") << r << "porzioni";
+    r = pastaRecipe();
+    r.lines.clear();
+    QTest::newRow("no line") << r << "almeno un ingrediente";
+    r = pastaRecipe();
+    r.lines[1].grams = 0;
+    QTest::newRow("quantity 0") << r << "\"Passata\"";
+    r.lines[1].grams = 200000;
+    QTest::newRow("quantity above 100 kg") << r << "\"Passata\"";
+    r = pastaRecipe();
+    r.name = "  ";
+    QTest::newRow("no name") << r << "nome";
+    r.name = "passata";
+    QTest::newRow("name of a personal food") << r << "alimento personale";
+    r.name = "SUGO ";
+    QTest::newRow("name of another recipe") << r << "ricetta di nome";
+}
+
+void TestFoods::recipeRefused() {
+    QFETCH(Recipe, recipe);
+    QFETCH(QString, why);
+    PersonalFoods p = withPassata();
+    p.recipes = {Recipe{"Sugo", 4, {{p.foods[0], 500}}}};
+    const QString got = p.checkRecipe(recipe);
+    QVERIFY2(why.isEmpty() ? got.isEmpty() : got.contains(why), qPrintable(got));
+    // Replacing itself is no clash of names.
+    QCOMPARE(p.checkRecipe(p.recipes[0], 0), QString());
+}
+
+void TestFoods::recipesFileBesideThePersonalFoods() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(PersonalFoods::kFileName);
+    const QString recipes = PersonalFoods::recipesPath(path);
+    PersonalFoods p = withPassata();
+    QVERIFY(p.save(path));
+    const QString foodsOnly = readAll(path);
+    QVERIFY2(!QFile::exists(recipes), "no recipes, no file");
+
+    Recipe tab = pastaRecipe();
+    tab.name = "Pasta\tdel giorno; più \\ sugo";
+    p.recipes = {tab, Recipe{"Sugo", 4, {{p.foods[0], 500}}}};
+    QVERIFY(p.save(path));
+    // The foods file stays as every copy of the program reads it.
+    QCOMPARE(readAll(path), foodsOnly);
+    PersonalFoods back;
+    QVERIFY(back.load(path));
+    QCOMPARE(back.recipesProblem, QString());
+    QCOMPARE(back.recipes.size(), 2);
+    QCOMPARE(back.recipes[0].name, tab.name);
+    QCOMPARE(back.recipes[0].portions, 2.0);
+    QCOMPARE(back.recipes[0].lines.size(), 3);
+    QCOMPARE(back.recipes[0].lines[2].food.saturi, 13.808);
+    QCOMPARE(back.recipes[0].lines[2].food.ndb, 4053);
+    QCOMPARE(back.recipeBytes(), p.recipeBytes());
+
+    // A food or a recipe in use is not deleted, and the sentence names the user.
+    QVERIFY(back.whyKept(back.foods[0]).contains("\"Sugo\""));
+    QVERIFY(back.whyKept(back.foods[0]).contains("\"" + tab.name + "\""));
+    QCOMPARE(back.whyKept(food("Mela", 52, 0.3, 0.2, 14)), QString());
+
+    // A damaged recipe is kept as it was and not offered; the others are.
+    QByteArray text = back.recipeBytes();
+    text.replace("\t500\t", "\tcinquecento\t");
+    QVERIFY(QFile::remove(recipes));
+    {
+        QFile f(recipes);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(text).replace("\n", "\r\n"));
+    }
+    QVERIFY(back.load(path));
+    QCOMPARE(back.recipes.size(), 1);
+    QVERIFY2(back.recipesProblem.contains(recipes), qPrintable(back.recipesProblem));
+    QVERIFY(back.save(path));
+    QVERIFY(readAll(recipes).contains("\tcinquecento\t"));
+
+    // A file of another form is never written over.
+    {
+        QFile f(recipes);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Ricette della nonna\n");
+    }
+    QVERIFY(back.load(path));
+    QVERIFY(back.recipes.isEmpty());
+    QVERIFY(!back.recipesProblem.isEmpty());
+    QVERIFY(back.save(path));
+    QCOMPARE(readAll(recipes), "Ricette della nonna\n");
 }
 
 QTEST_GUILESS_MAIN(TestFoods)

@@ -4,10 +4,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 // The build-time converter, on a small archive: three foods (one without
-// carbohydrates, one with XML entities in its name, one with a measure the
-// measure list does not name) and one old entry that only the deprecated index
-// still names.
+// carbohydrates and with sodium alone of fibre, sugars, saturated fat and
+// sodium, one with XML entities in its name, one with a measure the measure
+// list does not name) and one old entry that only the deprecated index still
+// names.
 class TestMkFoods : public QObject {
     Q_OBJECT
 private slots:
@@ -53,6 +56,10 @@ void TestMkFoods::convertsTheArchive() {
     QCOMPARE(butter.measures[0].grams, 14.2);
     QCOMPARE(butter.measures[1].label, "0,5 tazza");
     QCOMPARE(butter.measures[1].grams, 113.5);
+    QCOMPARE(butter.fibre, 0.0);
+    QCOMPARE(butter.zuccheri, 0.06);
+    QCOMPARE(butter.saturi, 51.368);
+    QCOMPARE(butter.sodio, 714.0);
 
     const Food &anchovy = t.foods()[t.indexOf(15001)];
     QCOMPARE(anchovy.carbo, 0.0);
@@ -60,6 +67,10 @@ void TestMkFoods::convertsTheArchive() {
     QCOMPARE(anchovy.measures.size(), 2);
     QCOMPARE(anchovy.measures[0].label, "1 oncia");
     QCOMPARE(anchovy.measures[1].label, "5 (anchovy)"); // kept, in English
+    QCOMPARE(anchovy.sodio, 104.0);
+    QVERIFY(std::isnan(anchovy.fibre)); // not in the source: unknown, not 0
+    QVERIFY(std::isnan(anchovy.zuccheri));
+    QVERIFY(std::isnan(anchovy.saturi));
     QCOMPARE(t.foods()[t.indexOf(1033)].name, "Cheese, parmesan, \"hard\" & grated");
     QCOMPARE(t.indexOf(3266), -1);
 

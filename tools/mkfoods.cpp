@@ -83,6 +83,14 @@ bool readFoods(const QByteArray &xml, const MeasureNames &measures, QList<Food> 
                     food.grassi = v;
                 } else if (n == u"Carbs") {
                     food.carbo = v;
+                } else if (n == u"Fiber") {
+                    food.fibre = v;
+                } else if (n == u"Sugars") {
+                    food.zuccheri = v;
+                } else if (n == u"Saturated") {
+                    food.saturi = v;
+                } else if (n == u"Sodium") {
+                    food.sodio = v; // mg, as the table keeps it
                 }
             }
         } else if (r.isEndElement() && r.name() == u"food") {

@@ -1,6 +1,7 @@
 #include "diaries/DiaryFiles.h"
 
 #include "diaries/DiaryList.h"
+#include "storage/DiaryCompanions.h"
 #include "storage/DiaryFile.h"
 #include "storage/RemovalLog.h"
 
@@ -68,6 +69,9 @@ bool DiaryFiles::removeListed(const QString &folder, const QString &name, SafeIo
     // the same name.
     QFile::remove(journal);
     QFile::remove(RemovalLog::pathOf(path));
+    for (const DiaryCompanions::Companion &c : DiaryCompanions::kAll)
+        if (c.deletedWithDiary)
+            QFile::remove(DiaryCompanions::beside(path, c));
     QFile::remove(path);
     SafeIo::syncFolder(path);
     diary.close();

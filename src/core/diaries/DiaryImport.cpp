@@ -2,6 +2,7 @@
 
 #include "diaries/DiaryFiles.h"
 #include "diaries/DiaryList.h"
+#include "storage/DiaryCompanions.h"
 #include "storage/DiaryFile.h"
 #include "storage/SafeIo.h"
 #include "storage/Scheda.h"
@@ -49,21 +50,27 @@ DiaryImport::Outcome DiaryImport::copyIn(const QString &programFolder, const QSt
                                "\"%1\" nella cartella dei dati \"%2\".")
                     .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(dataFolder))};
 
-    // As the workspace names it: the diary's file name without ".dia".
-    const QString ini = fileName.chopped(4) + QStringLiteral(".ini");
-    if (DiaryFiles::taken(dataFolder + ini))
+    // As the workspace names them: the diary's file name without ".dia".
+    QStringList notCopied;
+    for (const DiaryCompanions::Companion &c : DiaryCompanions::kAll) {
+        const QString file = DiaryCompanions::beside(fileName, c);
+        if (DiaryFiles::taken(dataFolder + file))
+            continue;
+        QByteArray bytes;
+        const SafeIo::Problem read = SafeIo::readCapped(programFolder + file, c.cap, bytes);
+        if (read == SafeIo::Problem::Missing)
+            continue;
+        if (read != SafeIo::Problem::None ||
+            SafeIo::replace(dataFolder + file, [&bytes](QIODevice &out) {
+                return out.write(bytes) == bytes.size();
+            }) != SafeIo::Problem::None)
+            notCopied << QStringLiteral("%1 (\"%2\")")
+                             .arg(QString::fromUtf8(c.what),
+                                  QDir::toNativeSeparators(programFolder + file));
+    }
+    if (notCopied.isEmpty())
         return {true, {}};
-    QByteArray subject;
-    const SafeIo::Problem read =
-        SafeIo::readCapped(programFolder + ini, SafeIo::kSmallFileCap, subject);
-    if (read == SafeIo::Problem::Missing)
-        return {true, {}};
-    if (read != SafeIo::Problem::None ||
-        SafeIo::replace(dataFolder + ini, [&subject](QIODevice &out) {
-            return out.write(subject) == subject.size();
-        }) != SafeIo::Problem::None)
-        return {true, QStringLiteral("Il diario è stato copiato, ma non i dati personali del "
-                                     "soggetto (\"%1\"): andranno inseriti di nuovo.")
-                          .arg(QDir::toNativeSeparators(programFolder + ini))};
-    return {true, {}};
+    return {true,
+            QStringLiteral("Il diario è stato copiato, ma non %1: andranno inseriti di nuovo.")
+                .arg(notCopied.join(QStringLiteral(" né ")))};
 }

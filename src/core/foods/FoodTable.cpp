@@ -7,14 +7,25 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
-constexpr char kMagic[] = "NUTREVO-ALIMENTI 1";
+constexpr char kMagic[] = "NUTREVO-ALIMENTI 2";
+constexpr char kMagic1[] = "NUTREVO-ALIMENTI 1";
 
 bool toNumber(QByteArrayView v, double &out) {
     bool ok = false;
     out = v.toDouble(&ok);
-    return ok && out >= 0;
+    return ok && std::isfinite(out) && out >= 0;
+}
+
+// An empty field is a value the source does not have.
+bool toOptional(QByteArrayView v, double &out) {
+    if (v.isEmpty()) {
+        out = Food::kUnknown;
+        return true;
+    }
+    return toNumber(v, out);
 }
 
 // Calls f on each piece of v between separators, empty pieces included; stops
@@ -30,6 +41,7 @@ template <typename F> void forEachPiece(QByteArrayView v, char sep, F f) {
 }
 
 QByteArray number(double v) { return QByteArray::number(v, 'g', 10); }
+QByteArray optional(double v) { return std::isnan(v) ? QByteArray() : number(v); }
 
 // Tabs and line breaks would break the record; names never need them.
 QByteArray clean(const QString &s) {
@@ -101,28 +113,37 @@ bool FoodTable::parse(const QByteArray &data, QString *error) {
 const char *FoodTable::parseLine(QByteArrayView line, int lineNo) {
     if (line.endsWith('\r'))
         line.chop(1);
-    if (lineNo == 1)
-        return line == QByteArrayView(kMagic) ? nullptr : "not a food table";
+    if (lineNo == 1) {
+        version_ = line == QByteArrayView(kMagic) ? 2 : line == QByteArrayView(kMagic1) ? 1 : 0;
+        return version_ ? nullptr : "not a food table";
+    }
     if (line.isEmpty() || line.startsWith('#'))
         return nullptr;
-    QByteArrayView fields[7];
+    constexpr int kMost = 11;
+    QByteArrayView fields[kMost];
     int n = 0;
     forEachPiece(line, '\t', [&](QByteArrayView p) {
-        if (n < 7)
+        if (n < kMost)
             fields[n] = p;
-        return ++n <= 7;
+        return ++n <= kMost;
     });
-    if (n > 7)
+    if (n > kMost)
         return "too many fields";
-    if (fields[0] == "F" && n == 7) {
+    const int foodFields = version_ == 1 ? 7 : 11;
+    if (fields[0] == "F" && n == foodFields) {
         Food food;
         bool ok = false;
         food.ndb = fields[1].toInt(&ok);
+        const QByteArrayView name = fields[foodFields - 1];
         if (!ok || food.ndb <= 0 || !toNumber(fields[2], food.kcal) ||
             !toNumber(fields[3], food.proteine) || !toNumber(fields[4], food.grassi) ||
-            !toNumber(fields[5], food.carbo) || fields[6].isEmpty())
+            !toNumber(fields[5], food.carbo) || name.isEmpty())
             return "bad food";
-        food.name = QString::fromUtf8(fields[6]);
+        if (version_ == 2 &&
+            (!toOptional(fields[6], food.fibre) || !toOptional(fields[7], food.zuccheri) ||
+             !toOptional(fields[8], food.saturi) || !toOptional(fields[9], food.sodio)))
+            return "bad food";
+        food.name = QString::fromUtf8(name);
         foods_.append(std::move(food));
     } else if (fields[0] == "M" && n == 3) {
         Measure m;
@@ -165,7 +186,9 @@ bool FoodTable::write(QIODevice &out) const {
     QByteArray b = QByteArray(kMagic) + "\n";
     for (const Food &f : foods_) {
         b += "F\t" + QByteArray::number(f.ndb) + '\t' + number(f.kcal) + '\t' + number(f.proteine) +
-             '\t' + number(f.grassi) + '\t' + number(f.carbo) + '\t' + clean(f.name) + '\n';
+             '\t' + number(f.grassi) + '\t' + number(f.carbo) + '\t' + optional(f.fibre) + '\t' +
+             optional(f.zuccheri) + '\t' + optional(f.saturi) + '\t' + optional(f.sodio) + '\t' +
+             clean(f.name) + '\n';
         for (const Measure &m : f.measures)
             b += "M\t" + number(m.grams) + '\t' + clean(m.label) + '\n';
     }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <limits>
+
 class QIODevice;
 
 // A household measure of a food: "1 cup" weighs so many grams.
@@ -12,15 +14,24 @@ struct Measure {
 };
 
 // A food with its values per 100 g. ndb is the reference table's number, 0 for
-// a personal food.
+// a personal food or a recipe.
 struct Food {
+    // Fibre, sugars, saturated fat and sodium are not measured for every food:
+    // an unknown one is kUnknown (not a number), never taken for 0.
+    static constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
     int ndb = 0;
     QString name;
     double kcal = 0;
     double proteine = 0;
     double grassi = 0;
     double carbo = 0;
+    double fibre = kUnknown;    // g
+    double zuccheri = kUnknown; // g
+    double saturi = kUnknown;   // g of saturated fat
+    double sodio = kUnknown;    // mg
     QList<Measure> measures;
+    bool recipe = false; // made by PersonalFoods from a recipe's ingredients
 };
 
 // An Italian name given to a food of the table.
@@ -32,12 +43,15 @@ struct ItalianName {
 // The food table installed beside the program, in its own text form (UTF-8,
 // one record a line, fields separated by tabs, '.' as decimal point):
 //
-//   NUTREVO-ALIMENTI 1
-//   F <ndb> <kcal> <proteins> <fats> <carbohydrates> <name>   values per 100 g
-//   M <grams> <label>                                         a measure of the food above
-//   I <ndb> <name>                                            an Italian name of a food
+//   NUTREVO-ALIMENTI 2
+//   F <ndb> <kcal> <proteins> <fats> <carbohydrates> <fibre> <sugars> <saturated fat>
+//     <sodium> <name>                                 values per 100 g, sodium in mg
+//   M <grams> <label>                                 a measure of the food above
+//   I <ndb> <name>                                    an Italian name of a food
 //
-// Lines starting with '#' are comments. The converter writes it at build time.
+// Fibre, sugars, saturated fat and sodium are empty where the source has no
+// value. Lines starting with '#' are comments. The converter writes it at build
+// time; a table of version 1 (F without the four) is still read, the four unknown.
 class FoodTable {
 public:
     static constexpr const char *kFileName = "alimenti.tab";
@@ -72,4 +86,5 @@ private:
 
     QList<Food> foods_;
     QList<ItalianName> italian_;
+    int version_ = 0; // of the table being parsed
 };

@@ -9,10 +9,23 @@
 
 // A food added to the meal being composed, with its quantity in grams.
 struct MealLine {
+    MealLine() = default;
+    MealLine(Food f, double g, QString portion = {}, double portionGrams = 0)
+        : food(std::move(f)), grams(g), unit(std::move(portion)), unitGrams(portionGrams) {}
+
     Food food;
     double grams = 0;
+    // The portion the quantity was chosen in (a measure's label, "1 tazza") and
+    // its grams; empty and 0 for a quantity in grams.
+    QString unit;
+    double unitGrams = 0;
+    // Read back from a file, the food is no longer in the table or among the
+    // personal foods: its values are those stored with the line.
+    bool gone = false;
 
     Nutrients nutrients() const { return NutrientMath::forGrams(food, grams); }
+    // How many portions, or grams when none was chosen.
+    double quantity() const { return unitGrams > 0 ? grams / unitGrams : grams; }
     // "Pasta di semola 80 g"
     QString text() const;
 };

@@ -16,7 +16,22 @@ double roundTo(double value, double scale) {
 
 Nutrients NutrientMath::forGrams(const Food &food, double grams) {
     const double k = grams / 100.0;
-    return {food.proteine * k, food.grassi * k, food.carbo * k, food.kcal * k};
+    Nutrients n{food.proteine * k, food.grassi * k, food.carbo * k, food.kcal * k};
+    const struct {
+        double per100;
+        double *into;
+        Nutrients::Extra bit;
+    } extras[] = {{food.fibre, &n.fibre, Nutrients::Fibre},
+                  {food.zuccheri, &n.zuccheri, Nutrients::Zuccheri},
+                  {food.saturi, &n.saturi, Nutrients::Saturi},
+                  {food.sodio, &n.sodio, Nutrients::Sodio}};
+    for (const auto &e : extras) {
+        if (std::isnan(e.per100))
+            n.unknown |= e.bit;
+        else
+            *e.into = e.per100 * k;
+    }
+    return n;
 }
 
 QString NutrientMath::oneDecimal(double value) {
@@ -29,7 +44,7 @@ QString NutrientMath::whole(double value) {
 
 std::optional<double> NutrientMath::readQuantity(QStringView text) {
     const auto v = Numbers::read(text);
-    if (!v || !(*v > 0) || *v > 100000)
+    if (!v || !(*v > 0) || *v > kMostGrams)
         return std::nullopt;
     return v;
 }

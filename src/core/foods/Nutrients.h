@@ -9,17 +9,36 @@ struct Food;
 
 // Proteins, fats and carbohydrates in grams and energy in kilocalories of an
 // amount of food, kept unrounded: rounding happens once, when shown or written.
+// Fibre, sugars and saturated fat (g) and sodium (mg) are the sums of what is
+// known: a part whose food lacks one of them sets its bit in `unknown`, so a
+// total can say it covers only some of the foods.
 struct Nutrients {
+    enum Extra : unsigned { Fibre = 1, Zuccheri = 2, Saturi = 4, Sodio = 8 };
+
     double proteine = 0;
     double grassi = 0;
     double carbo = 0;
     double kcal = 0;
+    double fibre = 0;
+    double zuccheri = 0;
+    double saturi = 0;
+    double sodio = 0;     // mg
+    unsigned unknown = 0; // Extra bits
+
+    // Salt in grams: sodium x 2.5, as food labels give it.
+    double sale() const { return sodio * 2.5 / 1000; }
+    bool complete(Extra e) const { return !(unknown & e); }
 
     Nutrients &operator+=(const Nutrients &o) {
         proteine += o.proteine;
         grassi += o.grassi;
         carbo += o.carbo;
         kcal += o.kcal;
+        fibre += o.fibre;
+        zuccheri += o.zuccheri;
+        saturi += o.saturi;
+        sodio += o.sodio;
+        unknown |= o.unknown;
         return *this;
     }
 };
@@ -28,6 +47,8 @@ namespace NutrientMath {
 // Above this quantity a food is added only once the user confirms it: a
 // portion count typed as grams lands here, no meal does.
 inline constexpr double kAskAboveGrams = 5000;
+// The most a quantity may be, typed or read back from a file.
+inline constexpr double kMostGrams = 100000;
 
 // What the given grams of a food hold (its values are per 100 g).
 Nutrients forGrams(const Food &food, double grams);

@@ -1,5 +1,6 @@
 #include "storage/Backups.h"
 
+#include "storage/DiaryCompanions.h"
 #include "storage/DiaryFile.h"
 #include "storage/SafeIo.h"
 
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QThreadPool>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -124,16 +126,28 @@ Source openSource(const QString &path, qint64 cap) {
     return s;
 }
 
-// A diary's file and its subject file, opened as their readers open them (the
-// subject file may be missing); the sentence naming the one refused.
-QString openPair(const QString &dia, const QString &ini, Source *d, Source *i) {
-    *d = openSource(dia, kNoCap);
+using DiaryCompanions::kAll;
+constexpr std::size_t kBeside = std::size(kAll);
+using Beside = std::array<Source, kBeside>;
+
+QString dia(const QString &stem) { return stem + QStringLiteral(".dia"); }
+QString besidePath(const QString &stem, std::size_t i) {
+    return stem + QLatin1String(kAll[i].suffix);
+}
+
+// A diary's file (at stem + ".dia") and the files beside it, opened as their
+// readers open them (those beside may be missing); the sentence naming the one
+// refused.
+QString openSet(const QString &stem, Source *d, Beside *beside) {
+    *d = openSource(dia(stem), kNoCap);
     if (d->problem != Problem::None)
-        return refused(d->problem, dia);
-    // Refused as the subject reader refuses it: a huge file is not copied either.
-    *i = openSource(ini, SafeIo::kSmallFileCap);
-    if (i->problem != Problem::None && i->problem != Problem::Missing)
-        return refused(i->problem, ini);
+        return refused(d->problem, dia(stem));
+    // Refused as their readers refuse them: a huge file is not copied either.
+    for (std::size_t i = 0; i < kBeside; ++i) {
+        Source &s = (*beside)[i] = openSource(besidePath(stem, i), kAll[i].cap);
+        if (s.problem != Problem::None && s.problem != Problem::Missing)
+            return refused(s.problem, besidePath(stem, i));
+    }
     return {};
 }
 
@@ -200,45 +214,50 @@ bool removeIfThere(const QString &path) {
 }
 
 // Copies the diary under its shared lock, so no half-saved card is copied, and
-// its subject file with it: both or neither. With unlessSame, nothing is
-// copied when the newest copy holds the same bytes.
-QString copyPair(const QString &programFolder, const QString &name, const QString &base,
-                 bool unlessSame) {
+// the files beside it with it: all or none. With unlessSame, nothing is copied
+// when the newest copy holds the same bytes.
+QString copySet(const QString &programFolder, const QString &name, const QString &base,
+                bool unlessSame) {
     QString bad;
     if (const Problem p = copiesFolder(programFolder, name, true, &bad); p != Problem::None)
         return folderProblem(p, bad, name);
     const QString dir = Backups::folderOf(programFolder, name);
-    const QString diary = programFolder + name + QStringLiteral(".dia");
-    const QString ini = programFolder + name + QStringLiteral(".ini");
+    const QString stem = programFolder + name;
     // The copy runs while the user works: a diary deleted meanwhile is not
     // brought back empty, and there is nothing to copy.
     DiaryFile lock;
-    if (!lock.open(diary, DiaryFile::Mode::ReadExisting))
-        return lock.problem() == Problem::Missing ? QString() : refused(lock.problem(), diary);
-    Source dia, sub;
-    if (QString problem = openPair(diary, ini, &dia, &sub); !problem.isEmpty())
+    if (!lock.open(dia(stem), DiaryFile::Mode::ReadExisting))
+        return lock.problem() == Problem::Missing ? QString() : refused(lock.problem(), dia(stem));
+    Source diary;
+    Beside beside;
+    if (QString problem = openSet(stem, &diary, &beside); !problem.isEmpty())
         return problem;
     if (unlessSame) {
         const QStringList copies = Backups::list(programFolder, name);
-        if (!copies.isEmpty() && sameBytes(dia, dir + copies[0] + QStringLiteral(".dia")) &&
-            sameBytes(sub, dir + copies[0] + QStringLiteral(".ini")))
+        bool same = !copies.isEmpty() && sameBytes(diary, dia(dir + copies[0]));
+        for (std::size_t i = 0; same && i < kBeside; ++i)
+            same = sameBytes(beside[i], besidePath(dir + copies[0], i));
+        if (same)
             return {};
     }
-    const QString toDia = dir + base + QStringLiteral(".dia");
-    const QString toIni = dir + base + QStringLiteral(".ini");
-    SafeIo::Staged newIni;
-    if (sub.fd.valid() && !(newIni = stageCopy(sub, toIni)).valid())
-        return failed(toIni);
-    SafeIo::Staged newDia = stageCopy(dia, toDia);
+    const QString to = dir + base;
+    std::array<SafeIo::Staged, kBeside> staged;
+    for (std::size_t i = 0; i < kBeside; ++i)
+        if (beside[i].fd.valid() && !(staged[i] = stageCopy(beside[i], besidePath(to, i))).valid())
+            return failed(besidePath(to, i));
+    SafeIo::Staged newDia = stageCopy(diary, dia(to));
     if (!newDia.valid())
-        return failed(toDia);
-    // A day's copy counts from its .dia: the .ini is in place before it.
-    if (newIni.valid() ? newIni.commit() != Problem::None : !removeIfThere(toIni))
-        return failed(toIni);
+        return failed(dia(to));
+    // A day's copy counts from its .dia: the files beside it are in place before it.
+    for (std::size_t i = 0; i < kBeside; ++i)
+        if (staged[i].valid() ? staged[i].commit() != Problem::None
+                              : !removeIfThere(besidePath(to, i)))
+            return failed(besidePath(to, i));
     if (newDia.commit() != Problem::None) {
-        if (sub.fd.valid())
-            removeIfThere(toIni);
-        return failed(toDia);
+        for (std::size_t i = 0; i < kBeside; ++i)
+            if (beside[i].fd.valid())
+                removeIfThere(besidePath(to, i));
+        return failed(dia(to));
     }
     return {};
 }
@@ -262,10 +281,13 @@ void rotate(const QString &programFolder, const QString &name) {
     const QString dir = Backups::folderOf(programFolder, name);
     const QStringList copies = Backups::list(programFolder, name);
     const QStringList keep = spared(dir);
-    for (qsizetype i = Backups::kKeep; i < copies.size(); ++i)
-        if (!keep.contains(copies[i]))
-            for (const char *ext : {".dia", ".ini"})
-                QFile::remove(dir + copies[i] + QLatin1String(ext));
+    for (qsizetype i = Backups::kKeep; i < copies.size(); ++i) {
+        if (keep.contains(copies[i]))
+            continue;
+        QFile::remove(dia(dir + copies[i]));
+        for (std::size_t b = 0; b < kBeside; ++b)
+            QFile::remove(besidePath(dir + copies[i], b));
+    }
 }
 } // namespace
 
@@ -296,7 +318,7 @@ QString Backups::daily(const QString &programFolder, const QString &name, const 
                 &st) == 0 &&
         S_ISREG(st.st_mode))
         return {};
-    QString problem = copyPair(programFolder, name, base, true);
+    QString problem = copySet(programFolder, name, base, true);
     if (problem.isEmpty())
         rotate(programFolder, name);
     return problem;
@@ -324,33 +346,34 @@ QFuture<QString> Backups::startDaily(const QString &programFolder, const QString
 QString Backups::restore(const QString &programFolder, const QString &name, const QString &copy,
                          const QDateTime &now) {
     const QString dir = folderOf(programFolder, name);
-    const QString fromDia = dir + copy + QStringLiteral(".dia");
-    const QString fromIni = dir + copy + QStringLiteral(".ini");
     if (!list(programFolder, name).contains(copy))
-        return failed(fromDia);
-    // Both halves of the copy are opened first: one that is refused changes nothing.
-    Source dia, sub;
-    if (QString problem = openPair(fromDia, fromIni, &dia, &sub); !problem.isEmpty())
+        return failed(dia(dir + copy));
+    // All files of the copy are opened first: one that is refused changes nothing.
+    Source diary;
+    Beside beside;
+    if (QString problem = openSet(dir + copy, &diary, &beside); !problem.isEmpty())
         return problem;
     // The files in use now become a copy first, so a restore can be undone.
     const QString kept = now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-    if (QString problem = copyPair(programFolder, name, kept, false); !problem.isEmpty())
+    if (QString problem = copySet(programFolder, name, kept, false); !problem.isEmpty())
         return problem;
-    const QString diary = programFolder + name + QStringLiteral(".dia");
-    const QString ini = programFolder + name + QStringLiteral(".ini");
+    const QString stem = programFolder + name;
     {
-        // Under the diary's lock: a writer elsewhere waits, then sees the new file.
+        // Under the diary's lock: a writer elsewhere waits, then sees the new files.
         DiaryFile lock;
-        if (!lock.open(diary, DiaryFile::Mode::Write))
-            return SafeIo::message(lock.problem(), diary);
-        SafeIo::Staged newIni;
-        if (sub.fd.valid() && !(newIni = stageCopy(sub, ini)).valid())
-            return notRestored(ini);
-        SafeIo::Staged newDia = stageCopy(dia, diary);
+        if (!lock.open(dia(stem), DiaryFile::Mode::Write))
+            return SafeIo::message(lock.problem(), dia(stem));
+        std::array<SafeIo::Staged, kBeside> staged;
+        for (std::size_t i = 0; i < kBeside; ++i)
+            if (beside[i].fd.valid() &&
+                !(staged[i] = stageCopy(beside[i], besidePath(stem, i))).valid())
+                return notRestored(besidePath(stem, i));
+        SafeIo::Staged newDia = stageCopy(diary, dia(stem));
         if (!newDia.valid() || newDia.commit() != Problem::None)
-            return notRestored(diary);
-        if (newIni.valid() && newIni.commit() != Problem::None)
-            return notRestored(ini);
+            return notRestored(dia(stem));
+        for (std::size_t i = 0; i < kBeside; ++i)
+            if (staged[i].valid() && staged[i].commit() != Problem::None)
+                return notRestored(besidePath(stem, i));
     }
     // Recorded only once the copy is back: both are spared by every rotation
     // until the next restore.

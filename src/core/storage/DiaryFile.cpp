@@ -449,7 +449,8 @@ bool DiaryFile::findLoaded(const Place &loaded, Result &r) {
     return false;
 }
 
-DiaryFile::Result DiaryFile::save(const QString &path, const Place &loaded, const TScheda &card) {
+DiaryFile::Result DiaryFile::save(const QString &path, const Place &loaded, const TScheda &card,
+                                  const std::function<void(const DiaryFile &)> &whileLocked) {
     DiaryFile f;
     Result r = openForChange(f, path);
     if (r.outcome != Outcome::Saved)
@@ -460,10 +461,13 @@ DiaryFile::Result DiaryFile::save(const QString &path, const Place &loaded, cons
     else if (!f.findLoaded(loaded, r))
         return r;
     const QByteArray raw = card.toBytes();
-    if (!f.write(r.position - 1, card))
+    if (!f.write(r.position - 1, card)) {
         r.outcome = Outcome::Failed;
-    else
-        r.place = f.placeOf(r.position - 1, raw);
+        return r;
+    }
+    r.place = f.placeOf(r.position - 1, raw);
+    if (whileLocked)
+        whileLocked(f);
     return r;
 }
 

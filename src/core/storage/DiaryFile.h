@@ -116,7 +116,10 @@ public:
     // wherever it now stands when it still holds loaded.record (any content when
     // that is empty). Cards of the same content are told apart by the
     // RemovalLog; without it, the one nearest the old position is taken.
-    static Result save(const QString &path, const Place &loaded, const TScheda &card);
+    // whileLocked runs after a successful write, before the lock is let go: what
+    // belongs to the card beside the diary is written in the same hold.
+    static Result save(const QString &path, const Place &loaded, const TScheda &card,
+                       const std::function<void(const DiaryFile &locked)> &whileLocked = {});
     // The same for card k with no file identity: card k is taken as it stands.
     static Result save(const QString &path, qint64 k, const TScheda &card,
                        const QByteArray &loaded = {});
