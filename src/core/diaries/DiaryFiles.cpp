@@ -1,6 +1,7 @@
 #include "diaries/DiaryFiles.h"
 
 #include "diaries/DiaryList.h"
+#include "storage/BesideDiary.h"
 #include "storage/DiaryFile.h"
 #include "storage/RemovalLog.h"
 
@@ -68,6 +69,9 @@ bool DiaryFiles::removeListed(const QString &folder, const QString &name, SafeIo
     // the same name.
     QFile::remove(journal);
     QFile::remove(RemovalLog::pathOf(path));
+    for (const BesideDiary::File &f : BesideDiary::files())
+        if (f.carry & BesideDiary::Deleted)
+            QFile::remove(BesideDiary::pathOf(path, f));
     QFile::remove(path);
     SafeIo::syncFolder(path);
     diary.close();

@@ -22,7 +22,8 @@ bool taken(const QString &path);
 // Throws std::runtime_error with the reason when it cannot.
 void createEmpty(const QString &path);
 
-// Deletes the diary, and a journal left beside it, only when `name` is one of
+// Deletes the diary, a journal left beside it, its deletions list and the
+// files beside it that go with it (BesideDiary), only when `name` is one of
 // the diaries listed in `folder`, under the diary's lock. True when neither
 // file is left; otherwise *why says Locked when another workstation held the
 // diary past the lock timeout.

@@ -2,6 +2,7 @@
 
 #include "diaries/DiaryFiles.h"
 #include "diaries/DiaryList.h"
+#include "storage/BesideDiary.h"
 #include "storage/DiaryFile.h"
 #include "storage/SafeIo.h"
 #include "storage/Scheda.h"
@@ -49,21 +50,22 @@ DiaryImport::Outcome DiaryImport::copyIn(const QString &programFolder, const QSt
                                "\"%1\" nella cartella dei dati \"%2\".")
                     .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(dataFolder))};
 
-    // As the workspace names it: the diary's file name without ".dia".
-    const QString ini = fileName.chopped(4) + QStringLiteral(".ini");
-    if (DiaryFiles::taken(dataFolder + ini))
-        return {true, {}};
-    QByteArray subject;
-    const SafeIo::Problem read =
-        SafeIo::readCapped(programFolder + ini, SafeIo::kSmallFileCap, subject);
-    if (read == SafeIo::Problem::Missing)
-        return {true, {}};
-    if (read != SafeIo::Problem::None ||
-        SafeIo::replace(dataFolder + ini, [&subject](QIODevice &out) {
-            return out.write(subject) == subject.size();
-        }) != SafeIo::Problem::None)
-        return {true, QStringLiteral("Il diario è stato copiato, ma non i dati personali del "
-                                     "soggetto (\"%1\"): andranno inseriti di nuovo.")
-                          .arg(QDir::toNativeSeparators(programFolder + ini))};
-    return {true, {}};
+    // The files beside it: one that cannot be copied leaves the diary copied.
+    QStringList notCopied;
+    for (const BesideDiary::File &f : BesideDiary::files()) {
+        if (!(f.carry & BesideDiary::Imported))
+            continue;
+        const QString src = BesideDiary::pathOf(from, f), dst = BesideDiary::pathOf(to, f);
+        if (DiaryFiles::taken(dst))
+            continue;
+        QByteArray bytes;
+        const SafeIo::Problem read = SafeIo::readCapped(src, SafeIo::kSmallFileCap, bytes);
+        if (read == SafeIo::Problem::Missing)
+            continue;
+        if (read != SafeIo::Problem::None || SafeIo::replace(dst, [&bytes](QIODevice &out) {
+                                                 return out.write(bytes) == bytes.size();
+                                             }) != SafeIo::Problem::None)
+            notCopied << QString::fromUtf8(f.notCopied).arg(QDir::toNativeSeparators(src));
+    }
+    return {true, notCopied.join(u'\n')};
 }

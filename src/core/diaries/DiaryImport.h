@@ -15,11 +15,12 @@ namespace DiaryImport {
 // dataFolder does not hold; none when the two are the same folder.
 QStringList offered(const QString &programFolder, const QString &dataFolder);
 
-// Copies the diary's whole cards (read under its shared lock) and its subject
-// file, when there is one, into dataFolder, each as a new file renamed into
-// place. Never writes over a diary there; a subject file already there (left
-// by an earlier diary of that name) is kept, as a diary created anew would.
-// A subject file that cannot be copied leaves the diary copied all the same.
+// Copies the diary's whole cards (read under its shared lock) and the files
+// beside it that are there (BesideDiary: subject file, plan) into dataFolder,
+// each as a new file renamed into place. Never writes over a diary there; a
+// file beside it already there (a subject file left by an earlier diary of
+// that name) is kept, as a diary created anew would find it. A file beside it
+// that cannot be copied leaves the diary copied all the same.
 struct Outcome {
     bool copied = false; // the diary is in the data folder now
     QString message;     // in Italian, naming the file; empty when all went well

@@ -1,5 +1,6 @@
 #include "storage/Backups.h"
 
+#include "storage/BesideDiary.h"
 #include "storage/DiaryFile.h"
 #include "storage/SafeIo.h"
 
@@ -21,6 +22,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using SafeIo::Problem;
 
@@ -124,16 +126,31 @@ Source openSource(const QString &path, qint64 cap) {
     return s;
 }
 
-// A diary's file and its subject file, opened as their readers open them (the
-// subject file may be missing); the sentence naming the one refused.
-QString openPair(const QString &dia, const QString &ini, Source *d, Source *i) {
-    *d = openSource(dia, kNoCap);
-    if (d->problem != Problem::None)
-        return refused(d->problem, dia);
-    // Refused as the subject reader refuses it: a huge file is not copied either.
-    *i = openSource(ini, SafeIo::kSmallFileCap);
-    if (i->problem != Problem::None && i->problem != Problem::Missing)
-        return refused(i->problem, ini);
+// The files copied with a diary, after it: "<base><suffix>".
+const QStringList &besideSuffixes() {
+    static const QStringList suffixes = [] {
+        QStringList out;
+        for (const BesideDiary::File &f : BesideDiary::files())
+            if (f.carry & BesideDiary::Backup)
+                out << QString::fromLatin1(f.suffix);
+        return out;
+    }();
+    return suffixes;
+}
+
+// A diary "<base>.dia" and the files beside it, opened as their readers open
+// them (those beside it may be missing); the sentence naming the one refused.
+QString openSet(const QString &base, Source *dia, std::vector<Source> *beside) {
+    *dia = openSource(base + QStringLiteral(".dia"), kNoCap);
+    if (dia->problem != Problem::None)
+        return refused(dia->problem, base + QStringLiteral(".dia"));
+    beside->clear();
+    for (const QString &suffix : besideSuffixes()) {
+        // Refused as their readers refuse them: a huge file is not copied either.
+        beside->push_back(openSource(base + suffix, SafeIo::kSmallFileCap));
+        if (const Problem p = beside->back().problem; p != Problem::None && p != Problem::Missing)
+            return refused(p, base + suffix);
+    }
     return {};
 }
 
@@ -200,45 +217,62 @@ bool removeIfThere(const QString &path) {
 }
 
 // Copies the diary under its shared lock, so no half-saved card is copied, and
-// its subject file with it: both or neither. With unlessSame, nothing is
-// copied when the newest copy holds the same bytes.
-QString copyPair(const QString &programFolder, const QString &name, const QString &base,
-                 bool unlessSame) {
+// the files beside it with it: all or none. With unlessSame, nothing is copied
+// when the newest copy holds the same bytes.
+QString copySet(const QString &programFolder, const QString &name, const QString &base,
+                bool unlessSame) {
     QString bad;
     if (const Problem p = copiesFolder(programFolder, name, true, &bad); p != Problem::None)
         return folderProblem(p, bad, name);
     const QString dir = Backups::folderOf(programFolder, name);
     const QString diary = programFolder + name + QStringLiteral(".dia");
-    const QString ini = programFolder + name + QStringLiteral(".ini");
     // The copy runs while the user works: a diary deleted meanwhile is not
     // brought back empty, and there is nothing to copy.
     DiaryFile lock;
     if (!lock.open(diary, DiaryFile::Mode::ReadExisting))
         return lock.problem() == Problem::Missing ? QString() : refused(lock.problem(), diary);
-    Source dia, sub;
-    if (QString problem = openPair(diary, ini, &dia, &sub); !problem.isEmpty())
+    Source dia;
+    std::vector<Source> beside;
+    if (QString problem = openSet(programFolder + name, &dia, &beside); !problem.isEmpty())
         return problem;
+    const QStringList &suffixes = besideSuffixes();
     if (unlessSame) {
         const QStringList copies = Backups::list(programFolder, name);
-        if (!copies.isEmpty() && sameBytes(dia, dir + copies[0] + QStringLiteral(".dia")) &&
-            sameBytes(sub, dir + copies[0] + QStringLiteral(".ini")))
+        const auto same = [&](const QString &newest) {
+            for (qsizetype i = 0; i < suffixes.size(); ++i)
+                if (!sameBytes(beside[std::size_t(i)], newest + suffixes[i]))
+                    return false;
+            return sameBytes(dia, newest + QStringLiteral(".dia"));
+        };
+        if (!copies.isEmpty() && same(dir + copies[0]))
             return {};
     }
-    const QString toDia = dir + base + QStringLiteral(".dia");
-    const QString toIni = dir + base + QStringLiteral(".ini");
-    SafeIo::Staged newIni;
-    if (sub.fd.valid() && !(newIni = stageCopy(sub, toIni)).valid())
-        return failed(toIni);
-    SafeIo::Staged newDia = stageCopy(dia, toDia);
+    const QString to = dir + base;
+    std::vector<SafeIo::Staged> staged(beside.size());
+    for (std::size_t i = 0; i < beside.size(); ++i)
+        if (beside[i].fd.valid() &&
+            !(staged[i] = stageCopy(beside[i], to + suffixes[qsizetype(i)])).valid())
+            return failed(to + suffixes[qsizetype(i)]);
+    SafeIo::Staged newDia = stageCopy(dia, to + QStringLiteral(".dia"));
     if (!newDia.valid())
-        return failed(toDia);
-    // A day's copy counts from its .dia: the .ini is in place before it.
-    if (newIni.valid() ? newIni.commit() != Problem::None : !removeIfThere(toIni))
-        return failed(toIni);
+        return failed(to + QStringLiteral(".dia"));
+    // A day's copy counts from its .dia: the files beside it are in place
+    // before it, and go again when it cannot follow.
+    const auto undo = [&] {
+        for (std::size_t i = 0; i < beside.size(); ++i)
+            if (beside[i].fd.valid())
+                removeIfThere(to + suffixes[qsizetype(i)]);
+    };
+    for (std::size_t i = 0; i < beside.size(); ++i) {
+        const QString path = to + suffixes[qsizetype(i)];
+        if (staged[i].valid() ? staged[i].commit() != Problem::None : !removeIfThere(path)) {
+            undo();
+            return failed(path);
+        }
+    }
     if (newDia.commit() != Problem::None) {
-        if (sub.fd.valid())
-            removeIfThere(toIni);
-        return failed(toDia);
+        undo();
+        return failed(to + QStringLiteral(".dia"));
     }
     return {};
 }
@@ -264,8 +298,8 @@ void rotate(const QString &programFolder, const QString &name) {
     const QStringList keep = spared(dir);
     for (qsizetype i = Backups::kKeep; i < copies.size(); ++i)
         if (!keep.contains(copies[i]))
-            for (const char *ext : {".dia", ".ini"})
-                QFile::remove(dir + copies[i] + QLatin1String(ext));
+            for (const QString &ext : QStringList{QStringLiteral(".dia")} + besideSuffixes())
+                QFile::remove(dir + copies[i] + ext);
 }
 } // namespace
 
@@ -296,7 +330,7 @@ QString Backups::daily(const QString &programFolder, const QString &name, const 
                 &st) == 0 &&
         S_ISREG(st.st_mode))
         return {};
-    QString problem = copyPair(programFolder, name, base, true);
+    QString problem = copySet(programFolder, name, base, true);
     if (problem.isEmpty())
         rotate(programFolder, name);
     return problem;
@@ -324,33 +358,37 @@ QFuture<QString> Backups::startDaily(const QString &programFolder, const QString
 QString Backups::restore(const QString &programFolder, const QString &name, const QString &copy,
                          const QDateTime &now) {
     const QString dir = folderOf(programFolder, name);
-    const QString fromDia = dir + copy + QStringLiteral(".dia");
-    const QString fromIni = dir + copy + QStringLiteral(".ini");
     if (!list(programFolder, name).contains(copy))
-        return failed(fromDia);
-    // Both halves of the copy are opened first: one that is refused changes nothing.
-    Source dia, sub;
-    if (QString problem = openPair(fromDia, fromIni, &dia, &sub); !problem.isEmpty())
+        return failed(dir + copy + QStringLiteral(".dia"));
+    // Every file of the copy is opened first: one that is refused changes nothing.
+    Source dia;
+    std::vector<Source> beside;
+    if (QString problem = openSet(dir + copy, &dia, &beside); !problem.isEmpty())
         return problem;
     // The files in use now become a copy first, so a restore can be undone.
     const QString kept = now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-    if (QString problem = copyPair(programFolder, name, kept, false); !problem.isEmpty())
+    if (QString problem = copySet(programFolder, name, kept, false); !problem.isEmpty())
         return problem;
-    const QString diary = programFolder + name + QStringLiteral(".dia");
-    const QString ini = programFolder + name + QStringLiteral(".ini");
+    const QString to = programFolder + name;
+    const QString diary = to + QStringLiteral(".dia");
+    const QStringList &suffixes = besideSuffixes();
     {
         // Under the diary's lock: a writer elsewhere waits, then sees the new file.
         DiaryFile lock;
         if (!lock.open(diary, DiaryFile::Mode::Write))
             return SafeIo::message(lock.problem(), diary);
-        SafeIo::Staged newIni;
-        if (sub.fd.valid() && !(newIni = stageCopy(sub, ini)).valid())
-            return notRestored(ini);
+        // A file the copy does not hold is left as it is.
+        std::vector<SafeIo::Staged> staged(beside.size());
+        for (std::size_t i = 0; i < beside.size(); ++i)
+            if (beside[i].fd.valid() &&
+                !(staged[i] = stageCopy(beside[i], to + suffixes[qsizetype(i)])).valid())
+                return notRestored(to + suffixes[qsizetype(i)]);
         SafeIo::Staged newDia = stageCopy(dia, diary);
         if (!newDia.valid() || newDia.commit() != Problem::None)
             return notRestored(diary);
-        if (newIni.valid() && newIni.commit() != Problem::None)
-            return notRestored(ini);
+        for (std::size_t i = 0; i < beside.size(); ++i)
+            if (staged[i].valid() && staged[i].commit() != Problem::None)
+                return notRestored(to + suffixes[qsizetype(i)]);
     }
     // Recorded only once the copy is back: both are spared by every rotation
     // until the next restore.

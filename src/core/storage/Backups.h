@@ -5,14 +5,15 @@
 #include <QString>
 #include <QStringList>
 
-// Daily copies of a diary and its subject file in "Backup/<name>/" of the
-// program folder: "<yyyy-mm-dd>.dia" and ".ini" (a copy kept before a restore
-// adds the time: "<yyyy-mm-dd>-<hhmmss>"). Names sort by date; the newest
+// Daily copies of a diary and the files beside it (BesideDiary: the subject
+// file, the plan) in "Backup/<name>/" of the program folder: "<yyyy-mm-dd>.dia"
+// with ".ini", ".piano" (a copy kept before a restore adds the time:
+// "<yyyy-mm-dd>-<hhmmss>"). Names sort by date; the newest
 // kKeep copies stay, and so do the two copies named in "ripristino.txt" beside
 // them (text, CR LF lines "ripristinata=<copy put back>" and
 // "conservata=<copy kept before>"), which each restore rewrites after it
-// succeeded. Every copy is a new file renamed into place, the ".ini" before the
-// ".dia", so a day's copy is both files or neither. A "Backup" folder or a
+// succeeded. Every copy is a new file renamed into place, the files beside the
+// diary before the ".dia", so a day's copy is all its files or none. A "Backup" folder or a
 // diary's folder in it that is a link (or no folder) is refused, never followed.
 namespace Backups {
 inline constexpr int kKeep = 14;
@@ -20,10 +21,11 @@ inline constexpr int kKeep = 14;
 // The folder of one diary's copies.
 QString folderOf(const QString &programFolder, const QString &name);
 
-// Copies the diary (and its subject file, when there is one) once per day:
+// Copies the diary (and the files beside it that are there) once per day:
 // nothing when today's copy is there, or when the newest copy already holds
 // the same bytes. The diary is read under its shared lock, so no half-saved
-// card is copied; a subject file larger than its reader takes is refused.
+// card is copied; a file beside it larger than its reader takes, a link or a
+// special file is refused, and nothing is copied then.
 // Where the file system can clone a file, the copy shares its blocks and takes
 // no time. Returns the Italian sentence of a failure, empty on success.
 QString daily(const QString &programFolder, const QString &name, const QDate &today);
@@ -34,8 +36,9 @@ QFuture<QString> startDaily(const QString &programFolder, const QString &name, c
 // The copies there are, newest first, by their base name ("2024-05-01").
 QStringList list(const QString &programFolder, const QString &name);
 
-// Puts a copy back as the diary (and its subject file), after keeping the
-// current files as a copy of their own. Empty on success, else the sentence.
+// Puts a copy back as the diary (and the files beside it that the copy holds;
+// the others stay as they are), after keeping the current files as a copy of
+// their own. Empty on success, else the sentence.
 QString restore(const QString &programFolder, const QString &name, const QString &copy,
                 const QDateTime &now);
 } // namespace Backups
