@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using MealPlan::Amount;
 using MealPlan::DayPlan;
@@ -181,9 +182,11 @@ TfrmPiano::TfrmPiano(DiaryWorkspace &workspace, const QDate &today)
         draft.from = nextStart(edited_, today_, firstCard_);
         edited_.prescriptions << draft;
     }
+    // Const access only: the list still shares its data with loaded_, and a
+    // detach would move it away from the pointer.
     const Prescription *now = edited_.on(today_);
     current_ =
-        now ? int(now - edited_.prescriptions.data()) : int(edited_.prescriptions.size()) - 1;
+        now ? int(now - edited_.prescriptions.constData()) : int(edited_.prescriptions.size()) - 1;
     fillPrescriptions();
     showCurrent();
     panInfo->setText(QStringLiteral("Indicare il piano e premere Salva: nulla viene scritto "
@@ -388,7 +391,7 @@ void TfrmPiano::fillPrescriptions() {
     showing_ = true;
     cboPrescrizione->clear();
     const Prescription *now = edited_.on(today_);
-    for (const Prescription &p : edited_.prescriptions)
+    for (const Prescription &p : std::as_const(edited_.prescriptions))
         cboPrescrizione->addItem(
             QStringLiteral("dal %1%2")
                 .arg(p.from.isValid() ? Formats::date(p.from) : QStringLiteral("..."),
