@@ -218,8 +218,9 @@ QStringList planParagraphs() {
     return {
         QStringLiteral(
             "La finestra \"Piano alimentare\" raccoglie la prescrizione del dietologo per il "
-            "diario aperto: le chilocalorie al giorno, le proteine, i grassi e i carboidrati, e "
-            "la quota di ciascuno dei cinque pasti. Il piano è conservato in un file con "
+            "diario: le chilocalorie al giorno, le proteine, i grassi e i carboidrati, e la "
+            "quota di ciascuno dei cinque pasti. Si apre dalla finestra Pazienti con PIANO, "
+            "per il diario della riga scelta. Il piano è conservato in un file con "
             "estensione PIANO accanto al diario, va nelle sue copie di sicurezza e viene "
             "eliminato insieme al diario."),
         QStringLiteral(
@@ -242,7 +243,8 @@ QStringList planParagraphs() {
             "il metabolismo a riposo (10 × peso in kg + 6,25 × statura in cm - 5 × età in anni, "
             "+ 5 per un uomo, - 161 per una donna) per il fattore del livello di attività fisica "
             "scelto, meno il deficit indicato. Usa il sesso, la data di nascita e la statura "
-            "della schermata di lavoro e l'ultimo peso registrato nelle schede; se un dato manca "
+            "dei dati personali del diario e l'ultimo peso registrato nelle schede; se un dato "
+            "manca "
             "lo dice, e sotto i 18 o sopra i 100 anni non propone nulla, perché la formula vale "
             "per gli adulti. \"Usa il valore\" mette la proposta nelle chilocalorie del "
             "piano."),
