@@ -21,6 +21,7 @@ private slots:
     void foldersThatAreNoFolderRefused_data();
     void foldersThatAreNoFolderRefused();
     void sameAsNewestNotCopiedAgain();
+    void planTravelsWithItsDiary();
     void refusedSubjectFileCopiesNothing_data();
     void refusedSubjectFileCopiesNothing();
     void halfCopyNeverStandsAlone();
@@ -179,19 +180,30 @@ void TestBackups::sameAsNewestNotCopiedAgain() {
 void TestBackups::refusedSubjectFileCopiesNothing_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("words"); // of the sentence that names it
+    QTest::addColumn<QString>("file");  // beside the diary
     QTest::newRow("4 GB, sparse") << "large"
-                                  << "troppo grande";
+                                  << "troppo grande"
+                                  << "Blu.ini";
     QTest::newRow("FIFO") << "fifo"
-                          << "non è un file ordinario";
+                          << "non è un file ordinario"
+                          << "Blu.ini";
     QTest::newRow("link") << "link"
-                          << "collegamento simbolico";
+                          << "collegamento simbolico"
+                          << "Blu.ini";
+    QTest::newRow("plan a link") << "link"
+                                 << "collegamento simbolico"
+                                 << "Blu.piano";
+    QTest::newRow("plan a FIFO") << "fifo"
+                                 << "non è un file ordinario"
+                                 << "Blu.piano";
 }
 
 void TestBackups::refusedSubjectFileCopiesNothing() {
     QFETCH(QString, kind);
     QFETCH(QString, words);
+    QFETCH(QString, file);
     QTemporaryDir dir;
-    const QString folder = dir.path() + '/', ini = folder + "Blu.ini";
+    const QString folder = dir.path() + '/', ini = folder + file;
     Fixtures::writeDiary(folder + "Blu.dia", 2);
     if (kind == "large") {
         QFile f(ini);
@@ -206,6 +218,28 @@ void TestBackups::refusedSubjectFileCopiesNothing() {
     QVERIFY2(problem.contains(QDir::toNativeSeparators(ini)) && problem.contains(words),
              qPrintable(problem));
     QCOMPARE(filesIn(Backups::folderOf(folder, "Blu")), QStringList());
+}
+
+void TestBackups::planTravelsWithItsDiary() {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + '/', plan = folder + "Oro.piano";
+    const QString copies = Backups::folderOf(folder, "Oro");
+    Fixtures::writeDiary(folder + "Oro.dia", 2);
+    Fixtures::writeFile(plan, "A");
+    QCOMPARE(Backups::daily(folder, "Oro", QDate(2024, 5, 1)), QString());
+    QCOMPARE(Fixtures::readAll(copies + "2024-05-01.piano"), QByteArray("A"));
+    // A changed plan alone makes the next day's copy.
+    QCOMPARE(Backups::daily(folder, "Oro", QDate(2024, 5, 2)), QString());
+    Fixtures::writeFile(plan, "B");
+    QCOMPARE(Backups::daily(folder, "Oro", QDate(2024, 5, 3)), QString());
+    QCOMPARE(Backups::list(folder, "Oro"), (QStringList{"2024-05-03", "2024-05-01"}));
+    QCOMPARE(Fixtures::readAll(copies + "2024-05-03.piano"), QByteArray("B"));
+    // Restored with the diary; the plan in use is kept with the current copy.
+    QCOMPARE(
+        Backups::restore(folder, "Oro", "2024-05-01", QDateTime(QDate(2024, 5, 4), QTime(8, 0, 0))),
+        QString());
+    QCOMPARE(Fixtures::readAll(plan), QByteArray("A"));
+    QCOMPARE(Fixtures::readAll(copies + "2024-05-04-080000.piano"), QByteArray("B"));
 }
 
 void TestBackups::halfCopyNeverStandsAlone() {

@@ -48,18 +48,26 @@ void TestDiaryImport::copyIn_data() {
     QTest::addColumn<bool>("copied");
     QTest::addColumn<QString>("message"); // a part of it; empty for none
     QTest::addColumn<QByteArray>("ini");  // the data folder's subject file after
+    QTest::addColumn<QByteArray>("plan"); // and plan
 
     // Torn bytes at the end of the diary are no card: they stay behind.
-    QTest::newRow("diary and subject data") << "ini" << true << "" << QByteArray("[Soggetto]");
-    QTest::newRow("no subject data") << "" << true << "" << QByteArray();
+    const QByteArray none;
+    QTest::newRow("diary and subject data")
+        << "ini" << true << "" << QByteArray("[Soggetto]") << none;
+    QTest::newRow("diary, subject data and plan")
+        << "ini,plan" << true << "" << QByteArray("[Soggetto]") << QByteArray("piano");
+    QTest::newRow("no subject data") << "" << true << "" << none << none;
     QTest::newRow("a subject file already there stays")
-        << "ini,data-ini" << true << "" << QByteArray("rimasto");
+        << "ini,data-ini" << true << "" << QByteArray("rimasto") << none;
     QTest::newRow("a diary already there is never replaced")
-        << "ini,data-dia" << false << "esiste già" << QByteArray();
+        << "ini,plan,data-dia" << false << "esiste già" << none << none;
     QTest::newRow("a diary that is a link is not followed")
-        << "link" << false << "collegamento simbolico" << QByteArray();
+        << "link" << false << "collegamento simbolico" << none << none;
     QTest::newRow("subject data too large: the diary still comes")
-        << "big-ini" << true << "non i dati personali" << QByteArray();
+        << "big-ini" << true << "non i dati personali" << none << none;
+    QTest::newRow("a plan that is a link: the diary still comes")
+        << "ini,plan-link" << true << "non il suo piano alimentare" << QByteArray("[Soggetto]")
+        << none;
 }
 
 void TestDiaryImport::copyIn() {
@@ -67,6 +75,7 @@ void TestDiaryImport::copyIn() {
     QFETCH(bool, copied);
     QFETCH(QString, message);
     QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, plan);
     const QStringList s = setUp.split(',');
     if (s.contains("link")) {
         QVERIFY(Fixtures::writeDiary(dir_->path() + "/altrove.dia", 3));
@@ -78,6 +87,10 @@ void TestDiaryImport::copyIn() {
         Fixtures::writeFile(program_ + "Vecchio.ini", "[Soggetto]");
     if (s.contains("big-ini"))
         Fixtures::writeFile(program_ + "Vecchio.ini", QByteArray(2 << 20, 'x'));
+    if (s.contains("plan"))
+        Fixtures::writeFile(program_ + "Vecchio.piano", "piano");
+    if (s.contains("plan-link"))
+        QVERIFY(QFile::link(program_ + "Vecchio.ini", program_ + "Vecchio.piano"));
     if (s.contains("data-ini"))
         Fixtures::writeFile(data_ + "Vecchio.ini", "rimasto");
     if (s.contains("data-dia"))
@@ -98,11 +111,14 @@ void TestDiaryImport::copyIn() {
         QCOMPARE(Fixtures::readAll(data_ + "Vecchio.dia"), dataBefore);
     }
     QCOMPARE(Fixtures::readAll(data_ + "Vecchio.ini"), ini);
+    QCOMPARE(Fixtures::readAll(data_ + "Vecchio.piano"), plan);
     // The program folder's diary is as it was, and nothing else is left.
     QCOMPARE(Fixtures::readAll(program_ + "Vecchio.dia"), before);
     QStringList expected{"Vecchio.dia"};
     if (!ini.isEmpty())
         expected << "Vecchio.ini";
+    if (!plan.isEmpty())
+        expected << "Vecchio.piano";
     if (!copied && !s.contains("data-dia"))
         expected.removeFirst();
     QCOMPARE(QDir(data_).entryList(QDir::Files | QDir::Hidden), expected);

@@ -547,9 +547,13 @@ void TestDiaryLock::wholeDiaryDeletion() {
     holder.close();
 
     Fixtures::writeFile(DiaryFile::journalPath(path), "NUTREVO-JOURNAL 1\r\ncard=0\r\n");
+    // The plan goes with it; the subject data stays for a diary of the same name.
+    Fixtures::writeFile(folder + "Gialli.piano", "NUTREVO-PIANO 1\r\n");
+    Fixtures::writeFile(folder + "Gialli.ini", "[Dati Personali]\r\n");
     QVERIFY(DiaryFiles::removeListed(folder, "Gialli.dia"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList());
+             QStringList{"Gialli.ini"});
+    QVERIFY(QFile::remove(folder + "Gialli.ini"));
 
     // A listed link goes as a link: what it points to stays.
     QTemporaryDir outside;

@@ -9,9 +9,12 @@
 #include "patients/OverviewSettings.h"
 #include "patients/OverviewTable.h"
 #include "patients/Pazienti.h"
+#include "plan/Piano.h"
+#include "plan/PlanStore.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "ui/PrintProgress.h"
+#include "workspace/DatiPersonali.h"
 #include "workspace/Diario.h"
 
 #include <QAbstractButton>
@@ -22,9 +25,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using Boxes = QList<ScriptedMessages::Box>;
 
@@ -61,6 +66,7 @@ private slots:
     void unreadableDiaryShowsItsReason();
     void opensADiaryAndComesBackUpdated();
     void removedDiaryIsNotOpened();
+    void setsThePlanOfTheRowWithoutOpeningIt();
     void refreshFindsAddedAndRemovedDiaries();
     void printsTheTableShown();
     void exportsTheTableShown();
@@ -288,6 +294,40 @@ void TestPazienti::removedDiaryIsNotOpened() {
     QVERIFY(!w_->frmDiario->isVisible());
     QVERIFY(!QFile::exists(file("Bianchi Anna.dia")));
     QTRY_COMPARE(column(Overview::Diario), (QStringList{"Niccolò Verdi.dia", "Rossi Mario.dia"}));
+}
+
+void TestPazienti::setsThePlanOfTheRowWithoutOpeningIt() {
+    DatiPersonali::Values subject;
+    for (std::size_t i = 0; i < subject.size(); ++i) {
+        const int f = DatiPersonali::keys()[i].field;
+        subject[i] = f == Scheda::Sesso      ? "M"
+                     : f == Scheda::DataNasc ? "01/01/1980"
+                     : f == Scheda::Statura  ? "180"
+                                             : "";
+    }
+    DatiPersonali::store(file("Rossi Mario.ini"), subject);
+    ScriptedMessages msgs;
+    openOverview();
+    table()->selectRow(column(Overview::Diario).indexOf("Rossi Mario.dia"));
+    QString calcolo;
+    QTimer::singleShot(0, [&] {
+        auto *plan = qobject_cast<TfrmPiano *>(QApplication::activeModalWidget());
+        QVERIFY(plan);
+        // The subject data come from the diary's file, the weight from its last card.
+        QTest::mouseClick(plan->findChild<QPushButton *>("btnCalcola"), Qt::LeftButton);
+        calcolo = plan->findChild<QLabel *>("lblCalcolo")->text();
+        QTest::mouseClick(plan->findChild<QPushButton *>("btnUsa"), Qt::LeftButton);
+        QTest::mouseClick(plan->findChild<QPushButton *>("btnSalva"), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QAbstractButton>("btnPiano"), Qt::LeftButton);
+    QVERIFY2(calcolo.contains("180") && calcolo.contains("85"), qPrintable(calcolo));
+    QVERIFY(msgs.none());
+    const MealPlan::DayPlan *day =
+        PlanStore::load(file("Rossi Mario.dia")).history.dayOn(QDate::currentDate());
+    QVERIFY(day);
+    QVERIFY(day->kcal > 1000 && day->kcal < 4000);
+    QVERIFY(w_->frmPazienti->isVisible());
+    QVERIFY(!w_->frmDiario->isVisible());
 }
 
 void TestPazienti::refreshFindsAddedAndRemovedDiaries() {

@@ -17,6 +17,7 @@
 #include "foods/Alimenti.h"
 #include "lists/RiepDiario.h"
 #include "patients/Pazienti.h"
+#include "plan/Piano.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
@@ -269,6 +270,24 @@ int main(int argc, char *argv[]) {
          },
          true},
         {"esporta", [&] { return static_cast<QWidget *>(new TfrmExpDiario(diary, diario)); }, true},
+        {"piano",
+         [&] {
+             // Over the card shown by "diario": its subject data feed Calcola.
+             auto *frm = new TfrmPiano(*diario, QDate(2025, 3, 5));
+             frm->show();
+             const auto type = [frm](const char *field, const char *text) {
+                 auto *e = frm->findChild<QLineEdit *>(QLatin1String(field));
+                 e->selectAll();
+                 QTest::keyClicks(e, QString::fromLatin1(text));
+             };
+             type("txtKcal", "1800");
+             type("txtProteineP", "20");
+             type("txtGrassiP", "30");
+             type("txtCarboidratiG", "225");
+             click(frm, "btnCalcola");
+             return static_cast<QWidget *>(frm);
+         },
+         true},
         {"andamento",
          [&] {
              const QString trend = folder.filePath(QStringLiteral("Andamento.dia"));

@@ -7,6 +7,8 @@
 #include "patients/FiguresCache.h"
 #include "patients/FolderScan.h"
 #include "patients/PatientsModel.h"
+#include "plan/ClosedDiary.h"
+#include "plan/Piano.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "storage/SafeIo.h"
@@ -47,6 +49,8 @@ constexpr int kStaleMs = 1000;
 constexpr double kPrintLineMm = 3.2;
 
 const QString kHintApri = QStringLiteral("Apre il diario della riga scelta (Invio o doppio clic).");
+const QString kHintPiano = QStringLiteral("Il piano alimentare prescritto nel diario della riga "
+                                          "scelta.");
 const QString kHintAggiorna =
     QStringLiteral("Legge di nuovo la cartella dei diari (F5): solo i diari cambiati.");
 const QString kHintStampa =
@@ -212,6 +216,7 @@ TfrmPazienti::TfrmPazienti(QWidget *parent) : QWidget(parent) {
     };
     const Command list[] = {
         {"btnApri", "APRI DIARIO", "Apri diario", kHintApri, &TfrmPazienti::btnApriClick},
+        {"btnPiano", "PIANO", "Piano alimentare", kHintPiano, &TfrmPazienti::btnPianoClick},
         {"btnAggiorna", "AGGIORNA", "Aggiorna", kHintAggiorna, &TfrmPazienti::btnAggiornaClick},
         {"btnStampa", "STAMPA", "Stampa", kHintStampa, &TfrmPazienti::btnStampaClick},
         {"btnEsporta", "ESPORTA", "Esporta", kHintEsporta, &TfrmPazienti::btnEsportaClick},
@@ -226,7 +231,7 @@ TfrmPazienti::TfrmPazienti(QWidget *parent) : QWidget(parent) {
     for (const Command &c : list) {
         ClickablePicture *b = wordButton(this, c.name, QString::fromLatin1(c.words),
                                          QString::fromLatin1(c.label), {});
-        b->setFixedSize(148, 40);
+        b->setFixedSize(132, 40);
         b->setToolTip(c.hint);
         commands->addWidget(b);
         Safe::connect(b, &QAbstractButton::clicked, this, c.handler);
@@ -500,12 +505,12 @@ void TfrmPazienti::refresh() {
 
 void TfrmPazienti::btnAggiornaClick() { refresh(); }
 
-void TfrmPazienti::btnApriClick() {
+std::optional<DiaryList::Chosen> TfrmPazienti::pickedDiary(const QString &button) {
     const QModelIndex at = tblPazienti->currentIndex();
     if (!diaryPicked(this, filter_->rowCount(),
                      at.isValid() && tblPazienti->selectionModel()->isRowSelected(at.row()),
-                     QStringLiteral("Apri diario")))
-        return;
+                     button))
+        return std::nullopt;
     const QString name = model_->row(filter_->mapToSource(at).row()).name;
     const QString folder = ProgramFolder::path();
     // The open-diary window lists the folder just before; here the row may be
@@ -516,18 +521,32 @@ void TfrmPazienti::btnApriClick() {
                                           "cartella.")
                                .arg(name));
         refresh();
-        return;
+        return std::nullopt;
     }
-    const DiaryList::Chosen chosen = DiaryList::choose(folder, name);
+    DiaryList::Chosen chosen = DiaryList::choose(folder, name);
     const QFileInfo fi(chosen.diaryPath);
     if (fi.isSymLink() || (fi.exists() && !fi.isFile())) {
         Msg::warning(this, SafeIo::message(fi.isSymLink() ? SafeIo::Problem::Link
                                                           : SafeIo::Problem::NotRegular,
                                            chosen.diaryPath));
-        return;
+        return std::nullopt;
     }
     current_ = name;
-    emit diaryChosen(chosen.diaryPath, chosen.name, chosen.iniPath);
+    return chosen;
+}
+
+void TfrmPazienti::btnApriClick() {
+    if (const auto chosen = pickedDiary(QStringLiteral("Apri diario")))
+        emit diaryChosen(chosen->diaryPath, chosen->name, chosen->iniPath);
+}
+
+void TfrmPazienti::btnPianoClick() {
+    const auto chosen = pickedDiary(QStringLiteral("Piano"));
+    if (!chosen)
+        return;
+    // The plan is a file of its own beside the diary: no need to open it.
+    ClosedDiary diary(this, chosen->diaryPath, chosen->name, chosen->iniPath);
+    TfrmPiano::open(diary);
 }
 
 void TfrmPazienti::btnStampaClick() {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "diaries/DiaryList.h"
 #include "patients/OverviewSettings.h"
 #include "patients/PatientFigures.h"
 
 #include <QDate>
 #include <QElapsedTimer>
 #include <QWidget>
+
+#include <optional>
 
 class ClickablePicture;
 class PatientsFilter;
@@ -30,6 +33,8 @@ public:
     // Lists the folder again and reads the diaries that changed.
     void refresh();
     void btnApriClick();
+    // "Piano alimentare" of the diary of the row chosen, without opening it.
+    void btnPianoClick();
     void btnAggiornaClick();
     void btnStampaClick();
     void btnEsportaClick();
@@ -65,6 +70,9 @@ private:
     void updateView();
     void updateSpans();
     void hint(const QString &text);
+    // The diary of the row chosen, still in the folder and a plain file; none
+    // when not, said so to the user for the command `button`.
+    std::optional<DiaryList::Chosen> pickedDiary(const QString &button);
     // The rows shown, in their order; none is said so, for the command `what`.
     std::vector<const Patients::Figures *> shownRows(const QString &what);
 

@@ -214,6 +214,49 @@ QStringList loginParagraphs() {
             "la nuova, quindi premere OK."),
     };
 }
+QStringList planParagraphs() {
+    return {
+        QStringLiteral(
+            "La finestra \"Piano alimentare\" raccoglie la prescrizione del dietologo per il "
+            "diario: le chilocalorie al giorno, le proteine, i grassi e i carboidrati, e la "
+            "quota di ciascuno dei cinque pasti. Si apre dalla finestra Pazienti con PIANO, "
+            "per il diario della riga scelta. Il piano è conservato in un file con "
+            "estensione PIANO accanto al diario, va nelle sue copie di sicurezza e viene "
+            "eliminato insieme al diario."),
+        QStringLiteral(
+            "Proteine, grassi e carboidrati si indicano in grammi oppure in percentuale delle "
+            "chilocalorie del giorno (4 kcal per grammo di proteine e di carboidrati, 9 per "
+            "grammo di grassi): scrivendo in una colonna l'altra si aggiorna da sé, e cambiando "
+            "le chilocalorie resta fermo il valore scritto. Insieme non possono superare le "
+            "chilocalorie del giorno. Le quote dei cinque pasti, in percentuale, devono fare "
+            "100; le chilocalorie al giorno devono essere più di 0 e al massimo 10000."),
+        QStringLiteral(
+            "Ogni prescrizione vale dalla sua data (\"Valida dal\") fino alla successiva: "
+            "\"Nuova\" ne aggiunge una, copiata da quella mostrata, e le schede dei giorni "
+            "precedenti restano giudicate con il piano di allora. La data non può essere "
+            "precedente alla prima scheda del diario. Spuntando \"Piano diverso per giorno "
+            "della settimana\" si indica un piano per ogni giorno, per esempio per i giorni di "
+            "allenamento; \"Copia negli altri giorni\" copia quello mostrato in tutti gli "
+            "altri."),
+        QStringLiteral(
+            "\"Calcola\" propone le chilocalorie al giorno con la formula di Mifflin-St Jeor: "
+            "il metabolismo a riposo (10 × peso in kg + 6,25 × statura in cm - 5 × età in anni, "
+            "+ 5 per un uomo, - 161 per una donna) per il fattore del livello di attività fisica "
+            "scelto, meno il deficit indicato. Usa il sesso, la data di nascita e la statura "
+            "dei dati personali del diario e l'ultimo peso registrato nelle schede; se un dato "
+            "manca "
+            "lo dice, e sotto i 18 o sopra i 100 anni non propone nulla, perché la formula vale "
+            "per gli adulti. \"Usa il valore\" mette la proposta nelle chilocalorie del "
+            "piano."),
+        QStringLiteral(
+            "Nulla viene scritto finché non si preme \"Salva\"; chiudendo la finestra con "
+            "modifiche non salvate il programma chiede se salvarle. Se nel frattempo un'altra "
+            "postazione ha cambiato il piano, il salvataggio non avviene e il programma lo "
+            "dice. Un file del piano danneggiato viene segnalato e non impedisce di aprire il "
+            "diario; salvando un piano nuovo, il file danneggiato resta accanto al diario con "
+            "un nome che finisce in .scartato-1."),
+    };
+}
 } // namespace
 
 QString HelpTopics::title(HelpTopic topic) {
@@ -228,6 +271,8 @@ QString HelpTopics::title(HelpTopic topic) {
         return QStringLiteral("Panoramica dei pazienti");
     case HelpTopic::Login:
         return QStringLiteral("Accesso al programma");
+    case HelpTopic::Plan:
+        return QStringLiteral("Piano alimentare");
     }
     return {};
 }
@@ -244,6 +289,8 @@ QStringList HelpTopics::paragraphs(HelpTopic topic) {
         return patientParagraphs();
     case HelpTopic::Login:
         return loginParagraphs();
+    case HelpTopic::Plan:
+        return planParagraphs();
     }
     return {};
 }

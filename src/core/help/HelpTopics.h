@@ -11,6 +11,7 @@ enum class HelpTopic {
     Export,   // the export window
     Patients, // the patients overview
     Login,    // the login window (F1)
+    Plan,     // the diet plan window
 };
 
 namespace HelpTopics {

@@ -134,14 +134,6 @@ void fillFromSeries(Figures &f, const Trend::Series &s, const QDate &today) {
     if (n > 0)
         f.kcal7 = sum / n;
 }
-
-std::optional<Bmi::Sesso> sessoOf(QChar c) {
-    if (c == u'F' || c == u'D')
-        return Bmi::Sesso::Donna;
-    if (c == u'M' || c == u'U')
-        return Bmi::Sesso::Uomo;
-    return std::nullopt;
-}
 } // namespace
 
 FileStamp FileStamp::of(const QString &path) {
@@ -162,7 +154,7 @@ QString Figures::bmiCategory() const {
     if (!has(bmi()))
         return {};
     const double index = Bmi::index(weight, height);
-    if (const auto s = sessoOf(sex))
+    if (const auto s = Bmi::sessoOf(sex))
         return QString::fromUtf8(kCategories[std::size_t(Bmi::categoryIndex(index, *s))]);
     // Without the sex the category stands only where both tables agree.
     const int donna = Bmi::categoryIndex(index, Bmi::Sesso::Donna);

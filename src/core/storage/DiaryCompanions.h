@@ -23,7 +23,11 @@ inline constexpr Companion kSubject{".ini", SafeIo::kSmallFileCap, false,
 // The foods of the meals composed with "Alimenti" (foods/MealMemory.h).
 inline constexpr Companion kMeals{".pasti", qint64(16) << 20, true, "gli alimenti dei pasti"};
 
-inline constexpr Companion kAll[] = {kSubject, kMeals};
+// The diet plan and its history of prescriptions (plan/PlanStore.h).
+inline constexpr Companion kPlan{".piano", SafeIo::kSmallFileCap, true,
+                                 "il suo piano alimentare"};
+
+inline constexpr Companion kAll[] = {kSubject, kMeals, kPlan};
 
 // "<folder><name><suffix>", name without ".dia".
 QString path(const QString &folder, const QString &name, const Companion &c);

@@ -143,14 +143,15 @@ bool DiaryFile::open(const QString &path, Mode mode) {
 bool DiaryFile::openOnce(const QString &path, Mode mode, QDeadlineTimer until, bool *retry) {
     close();
     path_ = path;
-    fd_ = SafeIo::openRegular(path, mode == Mode::ReadExisting ? O_RDWR : O_RDWR | O_CREAT,
-                              &problem_);
+    const bool existing = mode == Mode::ReadExisting || mode == Mode::WriteExisting;
+    const bool writer = mode == Mode::Write || mode == Mode::WriteExisting;
+    fd_ = SafeIo::openRegular(path, existing ? O_RDWR : O_RDWR | O_CREAT, &problem_);
     writable_ = fd_.valid();
-    if (!fd_.valid() && mode != Mode::Write && problem_ == Problem::Io)
+    if (!fd_.valid() && !writer && problem_ == Problem::Io)
         fd_ = SafeIo::openRegular(path, O_RDONLY, &problem_);
     if (!fd_.valid())
         return false;
-    bool exclusive = mode == Mode::Write;
+    bool exclusive = writer;
     const auto lockAgain = [&] {
         if (!SafeIo::lock(fd_.get(), exclusive, until)) {
             problem_ = Problem::Locked;
@@ -183,7 +184,7 @@ bool DiaryFile::openOnce(const QString &path, Mode mode, QDeadlineTimer until, b
         close();
         return false;
     }
-    if (exclusive && mode != Mode::Write)
+    if (exclusive && !writer)
         SafeIo::lock(fd_.get(), false); // converts in place: never unlocked between
     return true;
 }

@@ -32,8 +32,9 @@ class DiaryFile {
 public:
     // ReadExisting reads as Read does but never creates a missing file: a
     // reader that only looks (an overview of the folder) must not bring back
-    // a diary deleted meanwhile.
-    enum class Mode { Read, Write, ReadExisting };
+    // a diary deleted meanwhile. WriteExisting locks as Write does, also
+    // without creating it: for writers of the files beside the diary.
+    enum class Mode { Read, Write, ReadExisting, WriteExisting };
 
     // Where a card stood when it was read: a later save or deletion finds it
     // there, or where other workstations' deletions moved it since.

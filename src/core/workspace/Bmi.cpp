@@ -71,3 +71,11 @@ QString Bmi::category(double index, Sesso sesso) {
     const auto row = std::size_t(categoryIndex(index, sesso));
     return QString::fromLatin1(sesso == Sesso::Donna ? kDonna[row] : kUomo[row]);
 }
+
+std::optional<Bmi::Sesso> Bmi::sessoOf(QChar c) {
+    if (c == u'F' || c == u'D')
+        return Sesso::Donna;
+    if (c == u'M' || c == u'U')
+        return Sesso::Uomo;
+    return std::nullopt;
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Body mass index: weight in kg over the square of the height in metres, with
 // the weight category of a woman or of a man.
 //
@@ -11,6 +13,10 @@
 // this decides the outcome: 32,3 kg at 100 cm is below the extended 32.3.
 namespace Bmi {
 enum class Sesso { Donna, Uomo };
+
+// The sex field's letter: F or D a woman, M or U a man (upper case, as the
+// field holds it); none for anything else.
+std::optional<Sesso> sessoOf(QChar c);
 
 double index(double weightKg, double heightCm);
 // Two decimals, half up, from the double index (22.345 stored just below it

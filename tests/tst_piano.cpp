@@ -1,0 +1,292 @@
+#include "Fixtures.h"
+#include "ScriptedMessages.h"
+#include "TestMain.h"
+
+#include "plan/Piano.h"
+#include "plan/PlanStore.h"
+#include "ui/DiaryWorkspace.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using Boxes = QList<ScriptedMessages::Box>;
+using MealPlan::Amount;
+
+namespace {
+// The open diary as the window sees it: a file and the subject data on screen.
+struct FakeWorkspace final : DiaryWorkspace {
+    QWidget owner;
+    QString path;
+    QHash<int, QString> texts;
+    QWidget *ownerWidget() override { return &owner; }
+    QString diaryPath() const override { return path; }
+    QString diaryName() const override { return QStringLiteral("Rossi"); }
+    QString fieldText(int f) const override { return texts.value(f); }
+    void setFieldText(int f, const QString &text) override { texts[f] = text; }
+    TScheda cardFromFields() const override { return {}; }
+    void showCard(const TScheda &, qint64, const QByteArray &) override {}
+    bool mayLeaveCard(QWidget *) override { return true; }
+};
+
+// Cards on 02/01, 03/01 and 04/01/2024, the last one weighing 73 kg.
+const QDate kToday{2024, 3, 1};
+} // namespace
+
+// The plan window as a dietitian uses it: typing a plan, the figures that
+// follow, saving it beside the diary, and the mistakes it refuses.
+class TestPiano : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void typedPlanIsSavedBesideTheDiary();
+    void newPrescriptionKeepsThePastOne();
+    void badInputIsNotSaved_data();
+    void badInputIsNotSaved();
+    void calcolaProposesOnlyWhenAsked();
+    void closingAsksAboutChanges();
+    void damagedFileIsToldNotFatal();
+
+private:
+    void open();
+    template <class W> W *child(const char *name) {
+        W *w = frm_->findChild<W *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no %s", name);
+        return w;
+    }
+    void type(const char *field, const QString &text) {
+        auto *e = child<QLineEdit>(field);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    QString text(const char *name) {
+        if (auto *e = frm_->findChild<QLineEdit *>(QString::fromLatin1(name)))
+            return e->text();
+        return child<QLabel>(name)->text();
+    }
+
+    QTemporaryDir dir_;
+    FakeWorkspace *ws_ = nullptr;
+    TfrmPiano *frm_ = nullptr;
+};
+
+void TestPiano::init() {
+    QVERIFY(dir_.isValid());
+    for (const QString &f : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(dir_.filePath(f));
+    ws_ = new FakeWorkspace;
+    ws_->path = dir_.filePath("rossi.dia");
+    QVERIFY(Fixtures::writeDiary(ws_->path, 3));
+}
+
+void TestPiano::cleanup() {
+    delete frm_;
+    frm_ = nullptr;
+    delete ws_;
+    ws_ = nullptr;
+}
+
+void TestPiano::open() {
+    frm_ = new TfrmPiano(*ws_, kToday);
+    frm_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frm_));
+}
+
+void TestPiano::typedPlanIsSavedBesideTheDiary() {
+    ScriptedMessages boxes;
+    open();
+    QCOMPARE(frm_->windowTitle(), QString(" Piano alimentare"));
+    QCOMPARE(text("txtDal"), QString("01/03/2024"));
+    type("txtKcal", "2000");
+    // Percent typed: the grams follow, and follow the kcal too.
+    type("txtProteineP", "20");
+    QCOMPARE(text("txtProteineG"), QString("100"));
+    type("txtGrassiG", "60");
+    QCOMPARE(text("txtGrassiP"), QString("27"));
+    type("txtKcal", "2500");
+    QCOMPARE(text("txtProteineG"), QString("125"));
+    QCOMPARE(text("txtGrassiP"), QString("21,6"));
+    QCOMPARE(text("lblKcalPranzo"), QString("= 875 kcal"));
+    QVERIFY(!QFile::exists(PlanStore::pathOf(ws_->path)));
+
+    click("btnSalva");
+    QVERIFY(!frm_->isVisible());
+    QCOMPARE(frm_->result(), int(QDialog::Accepted));
+    QVERIFY(boxes.none());
+    const QByteArray bytes = Fixtures::readAll(PlanStore::pathOf(ws_->path));
+    QVERIFY(bytes.startsWith("NUTREVO-PIANO 1\r\n"));
+    const PlanStore::Loaded back = PlanStore::load(ws_->path);
+    QVERIFY(back.problem.isEmpty());
+    QCOMPARE(back.history.prescriptions.size(), 1);
+    const MealPlan::Prescription &p = back.history.prescriptions.first();
+    QCOMPARE(p.from, kToday);
+    QVERIFY(!p.byWeekday);
+    const MealPlan::DayPlan &d = p.days[0];
+    QCOMPARE(d.kcal, 2500.0);
+    QCOMPARE(d.nutrients[MealPlan::Proteine], (Amount{Amount::Unit::Percent, 20}));
+    QCOMPARE(d.nutrients[MealPlan::Grassi], (Amount{Amount::Unit::Grams, 60}));
+    QCOMPARE(d.nutrients[MealPlan::Carboidrati].unit, Amount::Unit::None);
+}
+
+void TestPiano::newPrescriptionKeepsThePastOne() {
+    MealPlan::Prescription old;
+    old.from = QDate(2024, 1, 2);
+    old.days.fill(MealPlan::DayPlan{});
+    for (MealPlan::DayPlan &d : old.days)
+        d.kcal = 1800;
+    const MealPlan::History before{{old}};
+    QCOMPARE(PlanStore::save(ws_->path, before, {}).outcome, PlanStore::Saved::Outcome::Saved);
+
+    ScriptedMessages boxes;
+    open();
+    QCOMPARE(text("txtKcal"), QString("1800"));
+    auto *cbo = child<QComboBox>("cboPrescrizione");
+    QCOMPARE(cbo->itemText(0), QString("dal 02/01/2024 (in vigore)"));
+    click("btnNuova");
+    QCOMPARE(cbo->count(), 2);
+    QCOMPARE(text("txtDal"), QString("01/03/2024"));
+    // Not before the diary's first card, and a real day.
+    for (const char *bad : {"01/01/2024", "30/02/2024"}) {
+        type("txtDal", QString::fromLatin1(bad));
+        click("btnSalva");
+        QVERIFY(frm_->isVisible());
+        const Boxes shown = boxes.take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, Msg::Kind::Warning);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>("txtDal"));
+    }
+    type("txtDal", "15/02/2024");
+    type("txtKcal", "1600");
+    click("btnSalva");
+    QVERIFY(!frm_->isVisible());
+
+    const MealPlan::History after = PlanStore::load(ws_->path).history;
+    QCOMPARE(after.prescriptions.size(), 2);
+    QCOMPARE(after.prescriptions[0], old);
+    QCOMPARE(after.dayOn(QDate(2024, 2, 14))->kcal, 1800.0);
+    QCOMPARE(after.dayOn(QDate(2024, 2, 15))->kcal, 1600.0);
+}
+
+void TestPiano::badInputIsNotSaved_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("focus"); // where the user is taken to put it right
+    QTest::newRow("kcal 0") << "txtKcal"
+                            << "0"
+                            << "txtKcal";
+    QTest::newRow("kcal over 10000") << "txtKcal"
+                                     << "10001"
+                                     << "txtKcal";
+    QTest::newRow("kcal not a number") << "txtKcal"
+                                       << ","
+                                       << "txtKcal";
+    QTest::newRow("percent over 100") << "txtCarboidratiP"
+                                      << "101"
+                                      << "txtCarboidratiP";
+    // Faults of the whole: the first field of the group.
+    QTest::newRow("shares 110") << "txtQuotaCena"
+                                << "35"
+                                << "txtQuotaColazione";
+    QTest::newRow("nutrients above the kcal") << "txtGrassiG"
+                                              << "300"
+                                              << "txtProteineG";
+}
+
+void TestPiano::badInputIsNotSaved() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, focus);
+    ScriptedMessages boxes;
+    open();
+    type("txtKcal", "2000");
+    type(qPrintable(field), typed);
+    click("btnSalva");
+    QVERIFY(frm_->isVisible());
+    const Boxes shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, Msg::Kind::Warning);
+    QVERIFY2(shown.first().text.startsWith("Attenzione:"), qPrintable(shown.first().text));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QVERIFY(!QFile::exists(PlanStore::pathOf(ws_->path)));
+}
+
+void TestPiano::calcolaProposesOnlyWhenAsked() {
+    ws_->texts = {{Scheda::Sesso, "M"}, {Scheda::DataNasc, "01/03/1984"}};
+    ScriptedMessages boxes;
+    open();
+    auto *usa = child<QPushButton>("btnUsa");
+    // The height is missing: it is named, nothing is proposed.
+    click("btnCalcola");
+    QVERIFY2(text("lblCalcolo").contains("statura"), qPrintable(text("lblCalcolo")));
+    QVERIFY(!usa->isEnabled());
+
+    // 10 x 73 + 6,25 x 180 - 5 x 40 + 5 = 1660; x 1,2 = 1992; - 500.
+    ws_->texts[Scheda::Statura] = "180";
+    click("btnCalcola");
+    QVERIFY2(text("lblCalcolo").contains("1660"), qPrintable(text("lblCalcolo")));
+    QVERIFY(text("lblCalcolo").contains("1492"));
+    QVERIFY(text("txtKcal").isEmpty());
+    QVERIFY(usa->isEnabled());
+    click("btnUsa");
+    QCOMPARE(text("txtKcal"), QString("1492"));
+    QVERIFY(!QFile::exists(PlanStore::pathOf(ws_->path)));
+
+    // Another deficit: the old proposal is no longer offered.
+    type("txtDeficit", "0");
+    QVERIFY(!usa->isEnabled());
+    // Under 18: the formula is for adults.
+    ws_->texts[Scheda::DataNasc] = "02/03/2006";
+    click("btnCalcola");
+    QVERIFY(text("lblCalcolo").contains("adulti"));
+    QVERIFY(!usa->isEnabled());
+    QVERIFY(boxes.none());
+}
+
+void TestPiano::closingAsksAboutChanges() {
+    ScriptedMessages boxes;
+    open();
+    type("txtKcal", "2000");
+    boxes.answer(Msg::Answer::Cancel);
+    click("btnAnnulla");
+    QVERIFY(frm_->isVisible());
+    QCOMPARE(boxes.take().size(), 1);
+    boxes.answer(Msg::Answer::No);
+    click("btnAnnulla");
+    QVERIFY(!frm_->isVisible());
+    QCOMPARE(boxes.take().size(), 1);
+    QVERIFY(!QFile::exists(PlanStore::pathOf(ws_->path)));
+
+    // Answering yes saves.
+    delete frm_;
+    open();
+    type("txtKcal", "2100");
+    click("btnAnnulla");
+    QVERIFY(!frm_->isVisible());
+    QCOMPARE(boxes.take().size(), 1);
+    QCOMPARE(PlanStore::load(ws_->path).history.dayOn(kToday)->kcal, 2100.0);
+}
+
+void TestPiano::damagedFileIsToldNotFatal() {
+    const QString planPath = PlanStore::pathOf(ws_->path);
+    Fixtures::writeFile(planPath, "NUTREVO-PIANO 1\r\ndal 31/02/2024\r\n");
+    ScriptedMessages boxes;
+    open();
+    QVERIFY(frm_->fileProblem().contains("rossi.piano"));
+    type("txtKcal", "1900");
+    click("btnSalva");
+    QVERIFY(!frm_->isVisible());
+    QVERIFY(boxes.none());
+    QCOMPARE(Fixtures::readAll(planPath + ".scartato-1"),
+             QByteArray("NUTREVO-PIANO 1\r\ndal 31/02/2024\r\n"));
+    QCOMPARE(PlanStore::load(ws_->path).history.dayOn(kToday)->kcal, 1900.0);
+}
+
+NUTREVO_TEST_MAIN(TestPiano)
+#include "tst_piano.moc"
