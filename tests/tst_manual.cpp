@@ -111,6 +111,9 @@ void TestManual::messages_data() {
         "Attenzione: si è verificato un errore durante la procedura di lettura della password. "
         "Si consiglia di reinstallare il software.",
         "Attenzione: vecchia password errata.",
+        "Attenzione: Il piano alimentare è stato cambiato da un'altra postazione dopo l'apertura "
+        "di questa finestra, e non è stato salvato: chiudere la finestra e riaprirla per vedere il "
+        "piano attuale.",
         "Attenzione: la nuova password non è stata confermata correttamente. E' necessario "
         "reinserire entrambi i valori.",
         "Attenzione: la nuova password non può superare i 255 caratteri. E' necessario "
