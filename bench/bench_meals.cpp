@@ -4,6 +4,7 @@
 // last 14 cards for "Copia da..." at 100,000 cards beside the raw read of their
 // bytes.
 #include "BenchDiaries.h"
+#include "MealCards.h"
 #include "foods/MealCopy.h"
 #include "foods/MealMemory.h"
 #include "storage/DiaryFile.h"
@@ -44,18 +45,9 @@ CardMeals mealsOf(int d) {
 }
 
 TScheda cardOf(int d, const CardMeals &meals) {
-    TScheda c;
+    TScheda c =
+        MealCards::withMeals(MealCards::dated(Formats::date(kToday.addDays(d - kDays + 1))), meals);
     c[Scheda::Paziente] = QStringLiteral("Mario Rossi");
-    c[Scheda::Data] = Formats::date(kToday.addDays(d - kDays + 1));
-    for (int m = 0; m < MealMemory::kMeals; ++m) {
-        if (!meals[m])
-            continue;
-        const MealTexts t = meals[m]->texts().texts;
-        const std::array<int, 5> f = MealMemory::fields(m);
-        const QString *texts[] = {&t.foods, &t.proteine, &t.grassi, &t.carbo, &t.kcal};
-        for (int i = 0; i < 5; ++i)
-            c[f[i]] = *texts[i];
-    }
     return c;
 }
 
