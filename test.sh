@@ -2,20 +2,22 @@
 # Installs what is missing, runs the gates, builds and runs every test headless
 # through CTest. The gates, in order (NUTREVO_GATES chooses them):
 #   format  clang-format --dry-run --Werror over the tracked C++ files
+#   lint    the conventions of CONTRIBUTING.md: Safe::connect, Look's colours,
+#           includes between window areas, include cycles (scripts/lint.pl)
 #   strict  the build with -Werror (-Wshadow -Wold-style-cast -Wpedantic) and
 #           the assertions of the standard library and of Qt, whole suite
-#   tidy    clang-tidy with .clang-tidy over src/core and src/ui
+#   tidy    clang-tidy with .clang-tidy over src/
 #   asan    a second build with AddressSanitizer and UBSan, whole suite
 #           without the benchmarks
 # After the build the readers run under libFuzzer for a few seconds each.
-# By default: format strict. Everything: NUTREVO_GATES="format strict tidy asan".
+# By default: format lint strict. Everything: NUTREVO_GATES="format lint strict tidy asan".
 # Any failing gate fails the script; the strict build's CTest summary is
 # printed last.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 
-gates=" ${NUTREVO_GATES:-format strict} "
+gates=" ${NUTREVO_GATES:-format lint strict} "
 want() { [[ $gates == *" $1 "* ]]; }
 gate() { printf '\n== %s\n' "$*"; }
 # Objects are shared with other checkouts of the tree where ccache is there.
@@ -41,6 +43,11 @@ if want format; then
         xargs -r clang-format --dry-run --Werror
 fi
 
+if want lint; then
+    gate "lint: scripts/lint.pl"
+    perl scripts/lint.pl
+fi
+
 strict=OFF
 want strict && strict=ON
 gate "build (-Werror and assertions: $strict)"
@@ -53,8 +60,8 @@ gate "fuzz: the readers under libFuzzer, a few seconds each where clang is insta
 tests/fuzz/run.sh 5
 
 if want tidy; then
-    gate "clang-tidy: .clang-tidy over src/core and src/ui"
-    scripts/tidy.sh build src/core src/ui
+    gate "clang-tidy: .clang-tidy over src/"
+    scripts/tidy.sh build src
 fi
 
 if want asan; then

@@ -20,7 +20,8 @@ packages=(
   xdotool                          # the package test logs in to the unpacked program
   patchelf                         # the portable folder's $ORIGIN run paths
   unzip                            # reads the food data archive at build time
-  clang-format clang-tidy          # the format and lint gates of test.sh
+  clang-format clang-tidy          # the format and clang-tidy gates of test.sh
+  perl                             # scripts/lint.pl, the lint gate of test.sh
 )
 missing=()
 for p in "${packages[@]}"; do

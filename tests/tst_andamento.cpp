@@ -75,6 +75,8 @@ private slots:
     void unsavedCardIsNamedInTheHint();
     void savesPngAndPdf();
     void printsChartsAndSummaryOnOnePage();
+    void printThatCannotStartSaysSoOnce_data();
+    void printThatCannotStartSaysSoOnce();
     void workspaceOpensItWithCtrlGAndShowsThePickedCard();
 
 private:
@@ -255,6 +257,35 @@ void TestAndamento::printsChartsAndSummaryOnOnePage() {
     QVERIFY(text.contains("Ultimo peso: 78,5 kg il 30/03/2024"));
     QVERIFY(text.contains("Peso (kg)")); // the chart's title
     QCOMPARE(text.count(u'\f'), 1);      // one page
+}
+
+void TestAndamento::printThatCannotStartSaysSoOnce_data() {
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("a PDF in a folder that is not there") << true;
+    QTest::newRow("the print dialog cancelled") << false;
+}
+
+void TestAndamento::printThatCannotStartSaysSoOnce() {
+    QFETCH(bool, chosen);
+    const QString pdf = dir_.filePath("manca/print.pdf");
+    MessageFunnel::setPrintDialog([&](QWidget *, QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return chosen;
+    });
+    ScriptedMessages boxes;
+    TfrmAndamento w(source(kFixture), nullptr, kToday);
+    w.show();
+    w.findChild<QPushButton *>("btnStampa")->click();
+    MessageFunnel::setPrintDialog({});
+    const QList<ScriptedMessages::Box> shown = boxes.take();
+    if (chosen)
+        QCOMPARE(shown, (QList<ScriptedMessages::Box>{
+                            {Msg::Kind::Error, "Stampa non riuscita: impossibile accedere alla "
+                                               "stampante o al file di destinazione."}}));
+    else
+        QVERIFY(shown.isEmpty());
+    QVERIFY(!QFile::exists(pdf));
 }
 
 void TestAndamento::workspaceOpensItWithCtrlGAndShowsThePickedCard() {

@@ -5,10 +5,10 @@
 #include "app/AppWindows.h"
 #include "app/Avvio.h"
 #include "help/Info.h"
-#include "help/OpenURL.h"
 #include "help/Splash.h"
 #include "ui/LinkLabel.h"
 #include "ui/Look.h"
+#include "ui/OpenURL.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <cstring>
 #include <limits>
 
 // The program's own number forms, independent of the machine's locale.
@@ -15,6 +16,9 @@ private slots:
     void read();
     void readRefuses_data();
     void readRefuses();
+    void readLatin1AgreesWithRead_data();
+    void readLatin1AgreesWithRead();
+    void readLatin1RoundsAsRead();
 };
 
 void TestNumbers::initTestCase() {
@@ -91,6 +95,70 @@ void TestNumbers::readRefuses_data() {
 void TestNumbers::readRefuses() {
     QFETCH(QString, text);
     QVERIFY(!Numbers::read(text).has_value());
+}
+
+namespace {
+// The same answer to the bit: a number, or none for both.
+bool same(std::optional<double> a, std::optional<double> b) {
+    if (a.has_value() != b.has_value())
+        return false;
+    return !a || std::memcmp(&*a, &*b, sizeof(double)) == 0;
+}
+} // namespace
+
+void TestNumbers::readLatin1AgreesWithRead_data() {
+    QTest::addColumn<QByteArray>("text");
+    // The short form read from the bytes, its edges, and what goes on to read().
+    for (const char *t : {"72",
+                          "72,5",
+                          "-3",
+                          "+3",
+                          "-0",
+                          ",5",
+                          "5,",
+                          "007",
+                          "48,89",
+                          "0,1",
+                          "123456789012345",
+                          "12345678901234,5",
+                          "1234567890123456",
+                          "0,000000000000001",
+                          "9999999999999999",
+                          "",
+                          "-",
+                          "+",
+                          ",",
+                          "-,",
+                          "72.5",
+                          "1,5,",
+                          " 72",
+                          "72 ",
+                          "1E3",
+                          "1,5e-2",
+                          "7a",
+                          "\xb5"})
+        QTest::addRow("'%s'", t) << QByteArray(t);
+}
+
+void TestNumbers::readLatin1AgreesWithRead() {
+    QFETCH(QByteArray, text);
+    QVERIFY(same(Numbers::readLatin1(text), Numbers::read(QString::fromLatin1(text))));
+}
+
+void TestNumbers::readLatin1RoundsAsRead() {
+    // Every place of the comma in numbers of 1 to 15 digits: the quotient of
+    // the short form must round exactly as the full reader does.
+    quint64 seed = 88172645463325252ULL;
+    for (int n = 0; n < 20000; ++n) {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        const int digits = int(seed % 15) + 1;
+        QByteArray t = QByteArray::number((seed >> 8) % 1000000000000000ULL).right(digits);
+        t.insert(int((seed >> 4) % quint64(t.size() + 1)), ',');
+        if (seed & 1)
+            t.prepend('-');
+        QVERIFY2(same(Numbers::readLatin1(t), Numbers::read(QString::fromLatin1(t))),
+                 t.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

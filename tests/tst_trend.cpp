@@ -1,9 +1,13 @@
 #include "storage/Scheda.h"
+#include "trend/ChartPoints.h"
 #include "trend/Trend.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
+#include <numeric>
 
 using namespace Scheda;
 
@@ -67,6 +71,9 @@ private slots:
     void summaryText();
     void loadsAFileAndReportsSkippedCards();
     void longDiaryReadInPartsAsInOne();
+    void chartLineKeepsEachStretchsExtremes_data();
+    void chartLineKeepsEachStretchsExtremes();
+    void chartBarsAverageALongPeriod();
 };
 
 void TestTrend::series_data() {
@@ -265,6 +272,77 @@ void TestTrend::longDiaryReadInPartsAsInOne() {
     QCOMPARE(parts.cards, 9001);
     QCOMPARE(describe(parts), describe(one));
     QCOMPARE(skipped(parts.skipped), skipped(one.skipped));
+}
+
+namespace {
+// Days with a weight on every day from 01/01/2000: a slow wave with a spike
+// down and one up.
+std::vector<Trend::Day> weighedDays(int count) {
+    std::vector<Trend::Day> days(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Trend::Day &d = days[std::size_t(i)];
+        d.date = QDate(2000, 1, 1).addDays(i);
+        d.weight =
+            80 + 5 * std::sin(i / 50.0) + (i == count / 3 ? -20 : 0) + (i == count / 2 ? 20 : 0);
+        d.kcal = 1500 + (i % 2) * 1000;
+    }
+    return days;
+}
+} // namespace
+
+void TestTrend::chartLineKeepsEachStretchsExtremes_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("reduced");
+    QTest::newRow("2,000 weighings: all drawn") << 2000 << false;
+    QTest::newRow("2,001 weighings") << 2001 << true;
+    QTest::newRow("30 years") << 11000 << true;
+}
+
+void TestTrend::chartLineKeepsEachStretchsExtremes() {
+    QFETCH(int, count);
+    QFETCH(bool, reduced);
+    const std::vector<Trend::Day> days = weighedDays(count);
+    std::vector<int> drawn(static_cast<std::size_t>(count));
+    std::iota(drawn.begin(), drawn.end(), 0);
+    const std::vector<int> shown = Trend::lineDays(days, drawn);
+    if (!reduced) {
+        QVERIFY(shown == drawn);
+        return;
+    }
+    QVERIFY(shown.size() <= 1600);
+    QVERIFY(std::is_sorted(shown.begin(), shown.end()));
+    QVERIFY(std::adjacent_find(shown.begin(), shown.end()) == shown.end());
+    // The spikes are what a reduced line must never lose.
+    for (int spike : {count / 3, count / 2})
+        QVERIFY2(std::find(shown.begin(), shown.end(), spike) != shown.end(),
+                 qPrintable(QString::number(spike)));
+}
+
+void TestTrend::chartBarsAverageALongPeriod() {
+    const std::vector<Trend::Day> days = weighedDays(1000);
+    Trend::Summary period;
+    period.from = days.front().date;
+    period.to = days.back().date;
+    period.end = 1000;
+    Trend::Summary first400 = period;
+    first400.to = days[399].date;
+    first400.end = 400;
+    const Trend::KcalBars all = Trend::kcalBars(days, first400);
+    QCOMPARE(all.bars.size(), std::size_t(400));
+    QCOMPARE(all.width, Trend::kDayMs * 0.8);
+    QCOMPARE(all.bars[1].x, Trend::chartX(days[1].date));
+
+    const Trend::KcalBars merged = Trend::kcalBars(days, period);
+    QVERIFY(merged.bars.size() <= 200 && merged.bars.size() >= 190);
+    // 1,000 days in 200 stretches: a bar spans most of its five days.
+    QCOMPARE(merged.width, Trend::kDayMs * 5 * 0.8);
+    for (std::size_t b = 0; b < merged.bars.size(); ++b) {
+        // Five days a stretch, alternating 1,500 and 2,500: a mean in between.
+        QVERIFY(merged.bars[b].kcal > 1700 && merged.bars[b].kcal < 2300);
+        QVERIFY(b == 0 || merged.bars[b].x > merged.bars[b - 1].x);
+        QVERIFY(merged.bars[b].x > Trend::chartX(period.from) &&
+                merged.bars[b].x < Trend::chartX(period.to) + Trend::kDayMs);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTrend)

@@ -326,10 +326,12 @@ int main(int argc, char *argv[]) {
         QWidget *win = shot.window();
         std::unique_ptr<QWidget> owner(shot.owned ? win : nullptr);
         // A maximised window shows its panel centred; the picture keeps a
-        // margin of the window's background around the panel.
+        // margin of the window's background around the panel. A panel that
+        // fills its window (laid out, not centred) leaves the window's size.
         if (win->minimumSize() != win->maximumSize()) {
             const auto *panel = win->findChild<QWidget *>(QStringLiteral("panContainer"));
-            const QSize size = panel ? panel->size() + QSize(48, 48) : QSize(1024, 720);
+            const bool centred = panel && panel->parentWidget() != win;
+            const QSize size = centred ? panel->size() + QSize(48, 48) : QSize(1024, 720);
             win->resize(size);
         }
         win->show();

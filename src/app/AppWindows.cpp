@@ -6,8 +6,8 @@
 #include "diaries/ApriArchivio.h"
 #include "diaries/CreaArchivio.h"
 #include "help/Guida.h"
-#include "help/OpenURL.h"
 #include "patients/Pazienti.h"
+#include "ui/OpenURL.h"
 #include "ui/SafeConnect.h"
 #include "workspace/Diario.h"
 

@@ -6,12 +6,12 @@
 #include "diaries/CreaArchivio.h"
 #include "help/Guida.h"
 #include "help/Info.h"
-#include "help/OpenURL.h"
 #include "help/Splash.h"
 #include "patients/Pazienti.h"
 #include "storage/ProgramFolder.h"
 #include "ui/ClickablePicture.h"
 #include "ui/Look.h"
+#include "ui/OpenURL.h"
 #include "ui/Page.h"
 #include "ui/SafeConnect.h"
 
@@ -48,8 +48,9 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent) {
                   &QAbstractButton::clicked, this, &TfrmAvvio::imgEsciClick);
 
     label(pan, "icoTitolo01",
-          "<span style='font-family:Verdana; font-size:44pt; font-weight:bold; "
-          "color:#427AA8'>Nutrevo</span>",
+          QStringLiteral("<span style='font-family:Verdana; font-size:44pt; font-weight:bold; "
+                         "color:%1'>Nutrevo</span>")
+              .arg(Look::kMediumBlue.name()),
           {0, 70, 900, 90});
     label(pan, "imgSottotitolo",
           "<span style='font-family:Verdana; font-size:13pt; color:#333'>Software per chi "

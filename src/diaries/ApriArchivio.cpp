@@ -49,11 +49,13 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     istruzioni->setGeometry(30, 20, 700, 110);
     istruzioni->setWordWrap(true);
     istruzioni->setText(
-        "<span style='font-family:Verdana; font-size:18pt; font-weight:bold; color:#427AA8'>"
-        "Apertura diario</span><br><span style='font-family:Verdana; font-size:10pt'>"
-        "1. Selezionare il diario nell'elenco e premere Apri archivio.<br>"
-        "2. Fare clic sul cestino per eliminare il diario selezionato.<br>"
-        "3. Premere Annulla per uscire senza aprire un diario.</span>");
+        QStringLiteral(
+            "<span style='font-family:Verdana; font-size:18pt; font-weight:bold; color:%1'>"
+            "Apertura diario</span><br><span style='font-family:Verdana; font-size:10pt'>"
+            "1. Selezionare il diario nell'elenco e premere Apri archivio.<br>"
+            "2. Fare clic sul cestino per eliminare il diario selezionato.<br>"
+            "3. Premere Annulla per uscire senza aprire un diario.</span>")
+            .arg(Look::kMediumBlue.name()));
 
     auto *guida = placedPicture(pan, "imgGuida", ":/icons/guida.svg", "Guida", {760, 20, 40, 40});
     Safe::connect(guida, &QAbstractButton::clicked, this, &TfrmApriArchivio::imgGuidaClick);
@@ -61,21 +63,22 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     auto *frame = new QWidget(pan);
     frame->setObjectName("sfoBonificiEmessi");
     frame->setGeometry(30, 140, 760, 340);
-    frame->setStyleSheet(
-        "#sfoBonificiEmessi { border-radius: 8px; background: "
-        "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #427AA8, stop:1 white); }");
+    frame->setStyleSheet(QStringLiteral("#sfoBonificiEmessi { border-radius: 8px; background: "
+                                        "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
+                                        "stop:1 white); }")
+                             .arg(Look::kMediumBlue.name()));
     lstFiles = new QListWidget(frame);
     lstFiles->setObjectName("lstFiles");
     lstFiles->setGeometry(12, 12, 736, 316);
     lstFiles->setAccessibleName("Elenco dei diari");
     // Enter or a double click on a diary opens it, as the button does.
-    connect(lstFiles, &QListWidget::itemActivated, this, &TfrmApriArchivio::btnApriClick);
+    Safe::connect(lstFiles, &QListWidget::itemActivated, this, &TfrmApriArchivio::btnApriClick);
 
     lblCreati = new QLabel("Sono stati creati 0 diari.", pan);
     lblCreati->setObjectName("lblCreati");
     lblCreati->setGeometry(30, 490, 600, 24);
     lblCreati->setFont(Look::font("Verdana", 12));
-    lblCreati->setStyleSheet("color: green");
+    lblCreati->setStyleSheet(QStringLiteral("color: %1").arg(Look::kGreen.name()));
     lblCartellaProgramma = new QLabel(pan);
     lblCartellaProgramma->setObjectName("lblCartellaProgramma");
     lblCartellaProgramma->setGeometry(30, 514, 710, 22);

@@ -49,18 +49,21 @@ TfrmCreaArchivio::TfrmCreaArchivio(QWidget *parent) : QWidget(parent) {
     styledBox(pan, "bkgSfondo02", {20, 20, 780, 150}, band);
     styledBox(pan, "bkgSfondo03", {20, 190, 780, 200}, band);
     styledBox(pan, "bkgSfondo04", {20, 410, 780, 90}, band);
-    styledBox(pan, "bkgSfondo05", {40, 300, 740, 4}, "background: #427AA8;");
+    styledBox(pan, "bkgSfondo05", {40, 300, 740, 4},
+              QStringLiteral("background: %1;").arg(Look::kMediumBlue.name()));
 
     auto *istruzioni = new QLabel(pan);
     istruzioni->setObjectName("icoIstruzioni");
     istruzioni->setGeometry(110, 28, 620, 136);
     istruzioni->setWordWrap(true);
-    istruzioni->setText(QString::fromUtf8(
-        "<span style='font-family:Verdana; font-size:18pt; font-weight:bold; color:#427AA8'>"
-        "Creazione nuovo diario</span><br><span style='font-family:Verdana; font-size:10pt'>"
-        "1. Scrivere il nome del nuovo diario nel campo qui sotto e fare clic su Applica e "
-        "chiudi.<br>2. Il nome indicato comparirà nell'elenco mostrato da Apri diario "
-        "esistente.<br>3. Premere Annulla per uscire senza creare un diario.</span>"));
+    istruzioni->setText(
+        QString::fromUtf8(
+            "<span style='font-family:Verdana; font-size:18pt; font-weight:bold; color:%1'>"
+            "Creazione nuovo diario</span><br><span style='font-family:Verdana; font-size:10pt'>"
+            "1. Scrivere il nome del nuovo diario nel campo qui sotto e fare clic su Applica e "
+            "chiudi.<br>2. Il nome indicato comparirà nell'elenco mostrato da Apri diario "
+            "esistente.<br>3. Premere Annulla per uscire senza creare un diario.</span>")
+            .arg(Look::kMediumBlue.name()));
     decoration(pan, "icoIcona02", ":/icons/crea.svg", {36, 44, 60, 60});
     decoration(pan, "icoIcona04", ":/icons/apri.svg", {720, 320, 48, 48});
     decoration(pan, "icoMano", ":/icons/mano.svg", {44, 232, 48, 48});
@@ -68,9 +71,11 @@ TfrmCreaArchivio::TfrmCreaArchivio(QWidget *parent) : QWidget(parent) {
     auto *guida = placedPicture(pan, "imgGuida", ":/icons/guida.svg", "Guida", {752, 28, 40, 40});
     Safe::connect(guida, &QAbstractButton::clicked, this, &TfrmCreaArchivio::imgGuidaClick);
 
-    auto *bkgFile = styledBox(pan, "bkgFile", {104, 216, 640, 72},
-                              "border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:0, "
-                              "y2:1, stop:0 #427AA8, stop:1 white);");
+    auto *bkgFile =
+        styledBox(pan, "bkgFile", {104, 216, 640, 72},
+                  QStringLiteral("border-radius: 8px; background: qlineargradient(x1:0, "
+                                 "y1:0, x2:0, y2:1, stop:0 %1, stop:1 white);")
+                      .arg(Look::kMediumBlue.name()));
     txtFile = new QLineEdit(bkgFile);
     txtFile->setObjectName("txtFile");
     txtFile->setGeometry(12, 12, 616, 48);

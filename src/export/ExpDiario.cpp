@@ -3,21 +3,20 @@
 #include "export/ExportGrid.h"
 #include "export/Spreadsheet.h"
 #include "help/Guida.h"
-#include "help/OpenURL.h"
 #include "storage/ProgramFolder.h"
 #include "ui/CentredPanel.h"
 #include "ui/ClickablePicture.h"
+#include "ui/DialogParts.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/OpenURL.h"
 #include "ui/PrintProgress.h"
 #include "ui/SafeConnect.h"
-#include "ui/Shapes.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIcon>
 #include <QLabel>
 #include <QTableView>
 
@@ -38,6 +37,49 @@ const QString kHintEsci = QStringLiteral("Esci da questo ambiente di lavoro.");
 constexpr int kWidth = 862;
 constexpr int kHeight = 560;
 
+using DialogParts::Kind;
+const QColor kWhite{Qt::white};
+const QColor kExcelGreen{0x21, 0x73, 0x46};
+
+// clang-format off
+const DialogParts::Row kBands[] = {
+    {.kind = Kind::Box, .name = "shpInfo", .place = {0, kHeight - 50, kWidth, 50},
+     .text = "background: #6A5ACD;"},
+    {.kind = Kind::Label, .name = "panInfo", .place = {14, 0, kWidth - 28, 50},
+     .text = "Esportazione archivio in Microsoft Excel.", .face = {"Tahoma", 12},
+     .colour = &kWhite, .in = "shpInfo"},
+    {.kind = Kind::Box, .name = "shpSfondo", .place = {0, 0, kWidth, 72},
+     .text = "background: white;"},
+};
+// After the commands, on the white band.
+const DialogParts::Row kTitle[] = {
+    {.kind = Kind::Picture, .name = "icoHand", .place = {642, 18, 36, 36},
+     .text = ":/icons/mano.svg", .in = "shpSfondo"},
+    {.kind = Kind::Panel, .name = "imgLogo", .place = {12, 8, 600, 56}, .in = "shpSfondo"},
+    {.kind = Kind::Picture, .name = "icoExcel", .place = {0, 0, 48, 48},
+     .text = ":/icons/excel.svg", .in = "imgLogo"},
+    {.kind = Kind::Label, .name = "lblTitolo", .place = {},
+     .text = "Esporta diario alimentare in Microsoft Excel", .face = {"Verdana", 15, true},
+     .colour = &kExcelGreen, .in = "imgLogo"},
+};
+
+// The commands at the right of the white band, as pictures with a hint.
+const struct {
+    const char *name;
+    const char *picture;
+    const QString *hint;
+    int x;
+    void (TfrmExpDiario::*click)();
+    void (TfrmExpDiario::*hover)();
+} kCommands[] = {
+    {"cmdEsporta", ":/icons/excel.svg", &kHintEsporta, 690, &TfrmExpDiario::cmdEsportaClick,
+     &TfrmExpDiario::cmdEsportaMouseMove},
+    {"cmdGuida", ":/icons/guida.svg", &kHintGuida, 746, &TfrmExpDiario::cmdGuidaClick,
+     &TfrmExpDiario::cmdGuidaMouseMove},
+    {"cmdEsci", ":/icons/esci.svg", &kHintEsci, 802, &TfrmExpDiario::cmdEsciClick,
+     &TfrmExpDiario::cmdEsciMouseMove},
+};
+// clang-format on
 } // namespace
 
 // The grid view; it can hand a cell still being edited to the grid, so an
@@ -63,10 +105,7 @@ TfrmExpDiario::TfrmExpDiario(const QString &diaryPath, QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xEE, 0xED, 0xED));
     setPalette(pal);
-    watchMouse(this);
-
     QWidget *pan = makeCentredPanel(this, QSize(kWidth, kHeight));
-    watchMouse(pan);
 
     grid_ = new ExportGrid(this);
     grdRecords = new ExportTable(pan);
@@ -85,54 +124,30 @@ TfrmExpDiario::TfrmExpDiario(const QString &diaryPath, QWidget *parent)
     const auto &columns = ExportGrid::columns();
     for (int c = 0; c < ExportGrid::kColumns; ++c)
         grdRecords->setColumnWidth(c, columns[c].width);
-    watchMouse(grdRecords);
-    watchMouse(grdRecords->viewport());
 
-    auto *shpInfo =
-        styledBox(pan, "shpInfo", {0, kHeight - 50, kWidth, 50}, "background: #6A5ACD;");
-    watchMouse(shpInfo);
-    panInfo = new QLabel("Esportazione archivio in Microsoft Excel.", shpInfo);
-    panInfo->setObjectName("panInfo");
-    panInfo->setGeometry(14, 0, kWidth - 28, 50);
-    panInfo->setFont(Look::font("Tahoma", 12));
-    panInfo->setStyleSheet("color: white;");
+    DialogParts::Parts parts(pan, kBands);
+    panInfo = parts.get<QLabel>("panInfo");
     panInfo->setWordWrap(false);
-
-    auto *shpSfondo = styledBox(pan, "shpSfondo", {0, 0, kWidth, 72}, "background: white;");
-    watchMouse(shpSfondo);
-
-    auto command = [&](const char *name, const QString &svg, const QString &hint, int x,
-                       void (TfrmExpDiario::*onHover)()) {
-        auto *p = new ClickablePicture(svg, hint, shpSfondo);
-        p->setObjectName(QString::fromLatin1(name));
-        p->setGeometry(x, 12, 48, 48);
+    for (const auto &c : kCommands) {
+        auto *p =
+            new ClickablePicture(QString::fromLatin1(c.picture), *c.hint, parts.get("shpSfondo"));
+        p->setObjectName(QString::fromLatin1(c.name));
+        p->setGeometry(c.x, 12, 48, 48);
         // The hint it sets must not be emptied by the background behind it.
         p->setAttribute(Qt::WA_NoMousePropagation);
-        connect(p, &ClickablePicture::hovered, this, onHover);
-        return p;
-    };
-    Safe::connect(command("cmdEsporta", ":/icons/excel.svg", kHintEsporta, 690,
-                          &TfrmExpDiario::cmdEsportaMouseMove),
-                  &QAbstractButton::clicked, this, &TfrmExpDiario::cmdEsportaClick);
-    Safe::connect(command("cmdGuida", ":/icons/guida.svg", kHintGuida, 746,
-                          &TfrmExpDiario::cmdGuidaMouseMove),
-                  &QAbstractButton::clicked, this, &TfrmExpDiario::cmdGuidaClick);
-    Safe::connect(
-        command("cmdEsci", ":/icons/esci.svg", kHintEsci, 802, &TfrmExpDiario::cmdEsciMouseMove),
-        &QAbstractButton::clicked, this, &TfrmExpDiario::cmdEsciClick);
-    pictureLabel(shpSfondo, "icoHand", ":/icons/mano.svg", {642, 18, 36, 36});
-
-    auto *imgLogo = new QWidget(shpSfondo);
-    imgLogo->setObjectName("imgLogo");
-    imgLogo->setGeometry(12, 8, 600, 56);
-    auto *logo = new QHBoxLayout(imgLogo);
+        Safe::connect(p, &ClickablePicture::hovered, this, c.hover);
+        Safe::connect(p, &QAbstractButton::clicked, this, c.click);
+    }
+    parts.place(pan, kTitle);
+    auto *logo = new QHBoxLayout(parts.get("imgLogo"));
     logo->setContentsMargins(0, 0, 0, 0);
-    logo->addWidget(pictureLabel(imgLogo, "icoExcel", ":/icons/excel.svg", {0, 0, 48, 48}));
-    auto *title = new QLabel("Esporta diario alimentare in Microsoft Excel", imgLogo);
-    title->setFont(Look::font("Verdana", 15, true));
-    title->setStyleSheet("color: #217346;");
-    logo->addWidget(title, 1);
+    logo->addWidget(parts.get("icoExcel"));
+    logo->addWidget(parts.get("lblTitolo"), 1);
 
+    // Over the window's background the mouse empties the hint line.
+    for (QWidget *w : {static_cast<QWidget *>(this), pan, static_cast<QWidget *>(grdRecords),
+                       grdRecords->viewport(), parts.get("shpInfo"), parts.get("shpSfondo")})
+        watchMouse(w);
     centreOnScreen(this);
 }
 

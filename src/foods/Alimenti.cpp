@@ -2,15 +2,14 @@
 
 #include "foods/AlimentoPersonale.h"
 #include "storage/Numbers.h"
-#include "ui/CentredPanel.h"
+#include "ui/FieldEvents.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
-#include "ui/Shapes.h"
+#include "ui/SafeConnect.h"
+#include "ui_Alimenti.h"
 
 #include <QAbstractTableModel>
-#include <QBoxLayout>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -75,16 +74,6 @@ private:
 };
 
 namespace {
-const QString kWhiteBox = QStringLiteral("background: white; border-radius: 6px;");
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, int points = 10,
-              bool bold = false) {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(Look::font("Verdana", points, bold));
-    return l;
-}
-
 QString nutrientsText(const Nutrients &n) {
     return QStringLiteral("Proteine %1 g · Grassi %2 g · Carboidrati %3 g · %4 kcal")
         .arg(oneDecimal(n.proteine), oneDecimal(n.grassi), oneDecimal(n.carbo), whole(n.kcal));
@@ -94,199 +83,51 @@ enum Column { ColNome, ColGrammi, ColProteine, ColGrassi, ColCarbo, ColKcal, kCo
 } // namespace
 
 TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
-      search_(table), personalPath_(personalPath) {
-    setObjectName("frmAlimenti");
-    setWindowTitle(" Alimenti");
+    : FixedDialog(owner, "frmAlimenti", " Alimenti", {1000, 720}), search_(table),
+      ui_(std::make_unique<Ui::Alimenti>()), personalPath_(personalPath) {
+    setShade(Look::kMediumBlue, Qt::white);
     // Laid out rather than placed: the list and the meal give up height and
     // width on a small screen, so the buttons at the bottom always show.
-    auto *main = new QVBoxLayout(this);
-    main->setContentsMargins(10, 10, 10, 10);
-    main->setSpacing(10);
+    ui_->setupUi(panel());
+    makeResizable({760, 520}, {1000, 720});
+    lblTitolo = ui_->lblTitolo;
+    txtCerca = ui_->txtCerca;
+    lstAlimenti = ui_->lstAlimenti;
+    lblAlimento = ui_->lblAlimento;
+    txtQuantita = ui_->txtQuantita;
+    cboUnita = ui_->cboUnita;
+    lblValori = ui_->lblValori;
+    btnAggiungi = ui_->btnAggiungi;
+    tblPasto = ui_->tblPasto;
+    lblTotale = ui_->lblTotale;
+    lblTitolo->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px;")
+                                 .arg(Look::kMediumBlue.name(), Look::kYellow.name()));
+    ui_->lblSuggerimento->setStyleSheet(QStringLiteral("color: %1;").arg(Look::kDarkBlue.name()));
 
-    lblTitolo = label(this, "lblTitolo", "Alimenti", 16, true);
-    lblTitolo->setAlignment(Qt::AlignCenter);
-    lblTitolo->setFixedHeight(40);
-    lblTitolo->setStyleSheet("background: #427AA8; color: yellow; border-radius: 6px;");
-    main->addWidget(lblTitolo);
-
-    // Search and list.
-    auto *top = new QHBoxLayout;
-    top->setSpacing(10);
-    // The search and the meal share the height as the drawn window does: two to one.
-    main->addLayout(top, 2);
-    auto *cerca = styledBox(this, "shpCerca", {}, kWhiteBox);
-    auto *cercaGrid = new QGridLayout(cerca);
-    cercaGrid->setContentsMargins(12, 12, 12, 12);
-    cercaGrid->setSpacing(8);
-    auto *lblCerca = label(cerca, "lblCerca", "&Cerca:");
-    txtCerca = new QLineEdit(cerca);
-    txtCerca->setObjectName("txtCerca");
-    txtCerca->setMinimumHeight(30);
-    txtCerca->setFont(Look::font("Verdana", 11, true));
-    txtCerca->setPlaceholderText("parte del nome, in italiano o in inglese");
-    txtCerca->setClearButtonEnabled(true);
-    lblCerca->setBuddy(txtCerca);
-    txtCerca->setAccessibleName("Cerca un alimento");
     model_ = new FoodListModel(&search_, this);
-    lstAlimenti = new QTableView(cerca);
-    lstAlimenti->setObjectName("lstAlimenti");
     lstAlimenti->setModel(model_);
-    lstAlimenti->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstAlimenti->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstAlimenti->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab leaves the list for the next control; the arrows move inside it.
-    lstAlimenti->setTabKeyNavigation(false);
-    lstAlimenti->verticalHeader()->hide();
-    lstAlimenti->verticalHeader()->setDefaultSectionSize(22);
     lstAlimenti->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     lstAlimenti->horizontalHeader()->resizeSection(1, 90);
-    lstAlimenti->setWordWrap(false);
-    lstAlimenti->setFont(Look::font("Verdana", 10));
-    lstAlimenti->setAccessibleName("Alimenti trovati");
-    auto *btnNuovo = dialogButton(cerca, "btnNuovo", "&Nuovo alimento", {});
-    auto *btnModifica = dialogButton(cerca, "btnModifica", "&Modifica", {});
-    auto *btnElimina = dialogButton(cerca, "btnElimina", "&Elimina", {});
-    auto *personali = new QHBoxLayout;
-    for (QPushButton *b : {btnNuovo, btnModifica, btnElimina}) {
-        b->setToolTip("Alimenti personali (★)");
-        b->setFixedHeight(32);
-        b->setMinimumWidth(b == btnNuovo ? 150 : 100);
-        personali->addWidget(b);
-    }
-    personali->addStretch();
-    cercaGrid->addWidget(lblCerca, 0, 0);
-    cercaGrid->addWidget(txtCerca, 0, 1);
-    cercaGrid->addWidget(lstAlimenti, 1, 0, 1, 2);
-    cercaGrid->addLayout(personali, 2, 0, 1, 2);
-    cercaGrid->setRowStretch(1, 1);
-    top->addWidget(cerca, 52);
-
-    // The chosen food and its quantity.
-    auto *scelta = styledBox(this, "shpScelta", {}, kWhiteBox);
-    auto *sceltaBox = new QVBoxLayout(scelta);
-    sceltaBox->setContentsMargins(12, 12, 12, 12);
-    sceltaBox->setSpacing(10);
-    lblAlimento = label(scelta, "lblAlimento", "Scegliere un alimento dall'elenco.", 12, true);
-    lblAlimento->setWordWrap(true);
-    lblAlimento->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    lblAlimento->setMinimumHeight(60);
-    sceltaBox->addWidget(lblAlimento);
-    auto *quantita = new QHBoxLayout;
-    auto *lblQuantita = label(scelta, "lblQuantita", "&Quantità:");
-    txtQuantita = new QLineEdit("100", scelta);
-    txtQuantita->setObjectName("txtQuantita");
-    txtQuantita->setFixedSize(90, 34);
-    txtQuantita->setFont(Look::font("Verdana", 12, true));
-    txtQuantita->setAlignment(Qt::AlignCenter);
-    txtQuantita->setMaxLength(8);
-    lblQuantita->setBuddy(txtQuantita);
-    txtQuantita->setAccessibleName("Quantità");
-    cboUnita = new QComboBox(scelta);
-    cboUnita->setObjectName("cboUnita");
-    cboUnita->setMinimumHeight(34);
-    cboUnita->setFont(Look::font("Verdana", 10));
-    cboUnita->setAccessibleName("Unità della quantità");
-    // A long household measure must not widen the window.
-    cboUnita->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cboUnita->setMinimumContentsLength(12);
-    quantita->addWidget(lblQuantita);
-    quantita->addWidget(txtQuantita);
-    quantita->addWidget(cboUnita, 1);
-    sceltaBox->addLayout(quantita);
-    lblValori = label(scelta, "lblValori", {}, 11);
-    lblValori->setWordWrap(true);
-    lblValori->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    sceltaBox->addWidget(lblValori, 1);
-    btnAggiungi = dialogButton(scelta, "btnAggiungi", "Aggiungi al &pasto", {}, 11);
-    btnAggiungi->setFixedHeight(38);
-    btnAggiungi->setEnabled(false);
-    sceltaBox->addWidget(btnAggiungi);
-    top->addWidget(scelta, 45);
-
-    // The meal being composed.
-    auto *pasto = styledBox(this, "shpPasto", {}, kWhiteBox);
-    auto *pastoGrid = new QGridLayout(pasto);
-    pastoGrid->setContentsMargins(12, 10, 12, 10);
-    pastoGrid->setSpacing(8);
-    tblPasto = new QTableWidget(0, kColumns, pasto);
-    tblPasto->setObjectName("tblPasto");
-    tblPasto->setMinimumHeight(90);
-    tblPasto->setTabKeyNavigation(false);
-    tblPasto->setHorizontalHeaderLabels(
-        {"Alimento", "Grammi", "Proteine", "Grassi", "Carboidrati", "kcal"});
     tblPasto->horizontalHeader()->setSectionResizeMode(ColNome, QHeaderView::Stretch);
     for (int c = ColGrammi; c < kColumns; ++c)
         tblPasto->horizontalHeader()->resizeSection(c, 90);
-    tblPasto->verticalHeader()->hide();
-    tblPasto->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tblPasto->setSelectionMode(QAbstractItemView::SingleSelection);
-    tblPasto->setFont(Look::font("Verdana", 10));
-    tblPasto->setAccessibleName("Pasto in composizione");
-    auto *btnRimuovi = dialogButton(pasto, "btnRimuovi", "&Rimuovi", {});
-    btnRimuovi->setFixedSize(108, 34);
-    lblTotale = label(pasto, "lblTotale", {}, 11, true);
-    lblTotale->setMinimumHeight(26);
-    pastoGrid->addWidget(tblPasto, 0, 0);
-    pastoGrid->addWidget(btnRimuovi, 0, 1, Qt::AlignTop);
-    pastoGrid->addWidget(lblTotale, 1, 0, 1, 2);
-    pastoGrid->setRowStretch(0, 1);
-    main->addWidget(pasto, 1);
 
-    auto *bottom = new QHBoxLayout;
-    auto *lblSuggerimento = label(
-        this, "lblSuggerimento",
-        "Invio: dalla ricerca all'elenco, dall'elenco alla quantità, dalla quantità al pasto.", 9);
-    lblSuggerimento->setStyleSheet("color: #00008B;");
-    lblSuggerimento->setWordWrap(true);
-    auto *btnApplica = dialogButton(this, "btnApplica", "&Applica", {});
-    auto *btnChiudi = dialogButton(this, "btnChiudi", "Chiudi", {});
-    for (QPushButton *b : {btnApplica, btnChiudi})
-        b->setFixedSize(108, 34);
-    // Enter where no field takes it for itself applies the meal.
-    btnApplica->setDefault(true);
-    bottom->addWidget(lblSuggerimento, 1);
-    bottom->addWidget(btnApplica);
-    bottom->addWidget(btnChiudi);
-    main->addLayout(bottom);
-
-    setMinimumSize(760, 520);
-    resize(fitOnScreen(this, {1000, 720}));
-
-    QWidget *order[] = {txtCerca,   lstAlimenti, txtQuantita, cboUnita, btnAggiungi, tblPasto,
-                        btnRimuovi, btnApplica,  btnChiudi,   btnNuovo, btnModifica, btnElimina};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-
-    connect(txtCerca, &QLineEdit::textChanged, this, &TfrmAlimenti::txtCercaChanged);
-    connect(lstAlimenti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &i) { chooseRow(i.row()); });
-    connect(txtQuantita, &QLineEdit::textChanged, this, &TfrmAlimenti::showChosen);
-    connect(cboUnita, &QComboBox::currentIndexChanged, this, &TfrmAlimenti::cboUnitaChange);
-    connect(btnAggiungi, &QPushButton::clicked, this, &TfrmAlimenti::btnAggiungiClick);
-    connect(btnRimuovi, &QPushButton::clicked, this, &TfrmAlimenti::btnRimuoviClick);
-    connect(btnApplica, &QPushButton::clicked, this, &TfrmAlimenti::btnApplicaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnNuovo, &QPushButton::clicked, this, &TfrmAlimenti::btnNuovoClick);
-    connect(btnModifica, &QPushButton::clicked, this, &TfrmAlimenti::btnModificaClick);
-    connect(btnElimina, &QPushButton::clicked, this, &TfrmAlimenti::btnEliminaClick);
-    connect(tblPasto, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (item->column() != ColGrammi || item->row() >= lines_.size())
-            return;
-        const auto g = NutrientMath::readQuantity(item->text());
-        if (g) {
-            if (mayAdd(*g))
-                lines_[item->row()].grams = *g;
-        } else
-            Msg::warning(this, "Attenzione: indicare una quantità in grammi maggiore di zero "
-                               "(usare la virgola per i decimali).");
-        // Deferred: the table is still inside its own edit.
-        QMetaObject::invokeMethod(this, &TfrmAlimenti::refreshLines, Qt::QueuedConnection);
-    });
+    Safe::connect(txtCerca, &QLineEdit::textChanged, this, &TfrmAlimenti::txtCercaChanged);
+    Safe::connect(lstAlimenti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                  [this](const QModelIndex &i, const QModelIndex &) { chooseRow(i.row()); });
+    Safe::connect(txtQuantita, &QLineEdit::textChanged, this, &TfrmAlimenti::showChosen);
+    Safe::connect(cboUnita, &QComboBox::currentIndexChanged, this, &TfrmAlimenti::cboUnitaChange);
+    Safe::connect(btnAggiungi, &QPushButton::clicked, this, &TfrmAlimenti::btnAggiungiClick);
+    Safe::connect(ui_->btnRimuovi, &QPushButton::clicked, this, &TfrmAlimenti::btnRimuoviClick);
+    Safe::connect(ui_->btnApplica, &QPushButton::clicked, this, &TfrmAlimenti::btnApplicaClick);
+    Safe::connect(ui_->btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    Safe::connect(ui_->btnNuovo, &QPushButton::clicked, this, &TfrmAlimenti::btnNuovoClick);
+    Safe::connect(ui_->btnModifica, &QPushButton::clicked, this, &TfrmAlimenti::btnModificaClick);
+    Safe::connect(ui_->btnElimina, &QPushButton::clicked, this, &TfrmAlimenti::btnEliminaClick);
+    Safe::connect(tblPasto, &QTableWidget::itemChanged, this, &TfrmAlimenti::tblPastoChanged);
     for (QWidget *w : {static_cast<QWidget *>(txtCerca), static_cast<QWidget *>(lstAlimenti),
                        static_cast<QWidget *>(txtQuantita), static_cast<QWidget *>(cboUnita)})
-        w->installEventFilter(this);
+        FieldEvents::onKeyDown(w, [this, w](QKeyEvent *k) { return fieldKeyDown(w, k->key()); });
 
     txtCercaChanged();
     refreshLines();
@@ -461,6 +302,20 @@ void TfrmAlimenti::refreshLines() {
                            : QStringLiteral("Totale: ") + nutrientsText(MealApply::total(lines_)));
 }
 
+void TfrmAlimenti::tblPastoChanged(QTableWidgetItem *item) {
+    if (item->column() != ColGrammi || item->row() >= lines_.size())
+        return;
+    const auto g = NutrientMath::readQuantity(item->text());
+    if (g) {
+        if (mayAdd(*g))
+            lines_[item->row()].grams = *g;
+    } else
+        Msg::warning(this, "Attenzione: indicare una quantità in grammi maggiore di zero "
+                           "(usare la virgola per i decimali).");
+    // Deferred: the table is still inside its own edit.
+    QMetaObject::invokeMethod(this, &TfrmAlimenti::refreshLines, Qt::QueuedConnection);
+}
+
 void TfrmAlimenti::btnApplicaClick() {
     if (lines_.isEmpty()) {
         Msg::warning(this, "Attenzione: aggiungere almeno un alimento al pasto.");
@@ -575,31 +430,25 @@ void TfrmAlimenti::reject() {
     QDialog::reject();
 }
 
-bool TfrmAlimenti::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+bool TfrmAlimenti::fieldKeyDown(QWidget *field, int key) {
+    const bool enter = FieldEvents::isEnter(key);
     // Enter in the search and the list moves on and never applies the meal
     // through the default button, even with nothing to move to.
-    if (watched == txtCerca && (enter || key == Qt::Key_Down)) {
+    if (field == txtCerca && (enter || key == Qt::Key_Down)) {
         if (model_->rowCount() > 0)
             lstAlimenti->setFocus();
         return enter || model_->rowCount() > 0;
     }
-    if (watched == lstAlimenti && enter) {
+    if (field == lstAlimenti && enter) {
         if (chosen_ >= 0) {
             txtQuantita->setFocus();
             txtQuantita->selectAll();
         }
         return true;
     }
-    if ((watched == txtQuantita || (watched == cboUnita && !cboUnita->view()->isVisible())) &&
-        enter) {
+    if ((field == txtQuantita || (field == cboUnita && !cboUnita->view()->isVisible())) && enter) {
         btnAggiungiClick();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return false;
 }
-
-void TfrmAlimenti::paintEvent(QPaintEvent *) { paintFoodsBackground(this); }

@@ -4,7 +4,9 @@
 #include "foods/MealApply.h"
 #include "foods/PersonalFoods.h"
 
-#include <QDialog>
+#include "ui/FixedDialog.h"
+
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -12,12 +14,16 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTableWidget;
+class QTableWidgetItem;
 class FoodListModel;
+namespace Ui {
+class Alimenti;
+}
 
 // Composes a meal from the food table: search, choose a quantity, add lines,
 // then "Applica" adds them to the meal's five texts. It knows nothing of the
 // workspace: the meal's texts come in with setMeal() and go out with meal().
-class TfrmAlimenti : public QDialog {
+class TfrmAlimenti : public FixedDialog {
     Q_OBJECT
 public:
     // table may be null (not installed): the personal foods still work.
@@ -46,11 +52,10 @@ public:
     // not applied.
     void reject() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *e) override;
-
 private:
+    // Enter moves from the search to the list, to the quantity, to the meal.
+    bool fieldKeyDown(QWidget *field, int key);
+    void tblPastoChanged(QTableWidgetItem *item);
     void chooseRow(int row);
     void showChosen();
     std::optional<double> chosenGrams() const;
@@ -65,6 +70,7 @@ private:
     int currentPersonal(const char *verb);
 
     FoodSearch search_;
+    std::unique_ptr<Ui::Alimenti> ui_;
     PersonalFoods personal_;
     QString personalPath_;
     FoodListModel *model_;

@@ -4,6 +4,7 @@
 #include "storage/Numbers.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
+#include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
 #include <QLabel>
@@ -62,11 +63,11 @@ TfrmAlimentoPersonale::TfrmAlimentoPersonale(QWidget *owner)
     auto *btnAnnulla = dialogButton(this, "btnAnnulla", "Annulla", {402, 334, 108, 34});
     setTabOrder(previous, btnSalva);
     setTabOrder(btnSalva, btnAnnulla);
-    connect(btnSalva, &QPushButton::clicked, this, &TfrmAlimentoPersonale::btnSalvaClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    Safe::connect(btnSalva, &QPushButton::clicked, this, &TfrmAlimentoPersonale::btnSalvaClick);
+    Safe::connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in any field saves, as a form's default button would.
     for (QLineEdit *e : findChildren<QLineEdit *>())
-        connect(e, &QLineEdit::returnPressed, this, &TfrmAlimentoPersonale::btnSalvaClick);
+        Safe::connect(e, &QLineEdit::returnPressed, this, &TfrmAlimentoPersonale::btnSalvaClick);
     txtNome->setFocus();
 }
 

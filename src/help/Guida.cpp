@@ -1,10 +1,10 @@
 #include "help/Guida.h"
 
-#include "help/OpenURL.h"
 #include "storage/ProgramFolder.h"
 #include "ui/ClickablePicture.h"
 #include "ui/LinkLabel.h"
 #include "ui/Look.h"
+#include "ui/OpenURL.h"
 #include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 

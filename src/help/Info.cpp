@@ -2,10 +2,10 @@
 
 #include "Settings.h"
 #include "Version.h"
-#include "help/OpenURL.h"
 #include "ui/CentredPanel.h"
 #include "ui/LinkLabel.h"
 #include "ui/Look.h"
+#include "ui/OpenURL.h"
 #include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
@@ -32,13 +32,15 @@ TfrmInfo::TfrmInfo(QWidget *parent)
     imgLogo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     imgLogo->setWordWrap(true);
     imgLogo->setText(
-        "<p style='font-family:Verdana; font-size:30pt; font-weight:bold; color:#427AA8'>"
-        "Nutrevo</p>"
-        "<p style='font-family:Verdana; font-size:12pt; color:#333'>Software per chi segue "
-        "una dieta: diari alimentari con il peso giornaliero e le calorie dei pasti "
-        "quotidiani.</p>"
-        "<p style='font-family:Verdana; font-size:11pt; color:#333'>Per informazioni, "
-        "suggerimenti o segnalazioni scrivere a:</p>");
+        QStringLiteral(
+            "<p style='font-family:Verdana; font-size:30pt; font-weight:bold; color:%1'>"
+            "Nutrevo</p>"
+            "<p style='font-family:Verdana; font-size:12pt; color:#333'>Software per chi segue "
+            "una dieta: diari alimentari con il peso giornaliero e le calorie dei pasti "
+            "quotidiani.</p>"
+            "<p style='font-family:Verdana; font-size:11pt; color:#333'>Per informazioni, "
+            "suggerimenti o segnalazioni scrivere a:</p>")
+            .arg(Look::kMediumBlue.name()));
 
     auto *lblVersione =
         new QLabel(QStringLiteral("Versione ") + QString::fromLatin1(Version::kText), shpSfondo);

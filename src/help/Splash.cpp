@@ -1,9 +1,9 @@
 #include "help/Splash.h"
 
 #include "Settings.h"
-#include "help/OpenURL.h"
 #include "ui/LinkLabel.h"
 #include "ui/Look.h"
+#include "ui/OpenURL.h"
 #include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
@@ -46,17 +46,19 @@ TfrmSplash::TfrmSplash(QWidget *parent)
     imgLogo->setMargin(16);
     imgLogo->setStyleSheet("#imgLogo { background: white; border: 1px solid #84ADD0; "
                            "border-radius: 10px; }");
-    imgLogo->setText(QStringLiteral(
-        "<p style='font-family:Verdana; font-size:30pt; font-weight:bold; color:#427AA8'>"
-        "Nutrevo</p>"
-        "<p style='font-family:Verdana; font-size:11pt; color:#333'>Diari alimentari per "
-        "chi segue una dieta.</p>"
-        "<p style='font-size:44pt'>&nbsp;</p>"
-        "<p style='font-family:Verdana; font-size:10pt; color:#333'><b>Riconoscimenti</b><br>"
-        "Icone: Tabler Icons (tabler.io/icons), © 2020-2026 Paweł Kuna, licenza MIT.<br>"
-        "Realizzato con le librerie Qt 6 (The Qt Company), licenza LGPL 3.<br>"
-        "Tabella degli alimenti: USDA National Nutrient Database for Standard Reference, "
-        "release 24 (U.S. Department of Agriculture), di pubblico dominio.</p>"));
+    imgLogo->setText(
+        QStringLiteral(
+            "<p style='font-family:Verdana; font-size:30pt; font-weight:bold; color:%1'>"
+            "Nutrevo</p>"
+            "<p style='font-family:Verdana; font-size:11pt; color:#333'>Diari alimentari per "
+            "chi segue una dieta.</p>"
+            "<p style='font-size:44pt'>&nbsp;</p>"
+            "<p style='font-family:Verdana; font-size:10pt; color:#333'><b>Riconoscimenti</b><br>"
+            "Icone: Tabler Icons (tabler.io/icons), © 2020-2026 Paweł Kuna, licenza MIT.<br>"
+            "Realizzato con le librerie Qt 6 (The Qt Company), licenza LGPL 3.<br>"
+            "Tabella degli alimenti: USDA National Nutrient Database for Standard Reference, "
+            "release 24 (U.S. Department of Agriculture), di pubblico dominio.</p>")
+            .arg(Look::kMediumBlue.name()));
 
     // The five meals of a day card along the picture.
     const char *meals[] = {"colazione", "spuntino", "pranzo", "merenda", "cena"};

@@ -5,10 +5,10 @@
 #include "lists/SummaryModel.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
-#include "ui/DialogParts.h"
 #include "ui/DiaryWorkspace.h"
 #include "ui/PrintProgress.h"
 #include "ui/ReportPrint.h"
+#include "ui/Shapes.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -31,9 +31,15 @@ RecordListWindow::RecordListWindow(DiaryWorkspace *workspace, const QString &cap
       frxReport_(QStringLiteral(":/reports/riepilogo.json")) {}
 
 QListView *RecordListWindow::makeList(QWidget *parent, const QRect &place) {
-    lstRecords = new QListView(parent);
+    auto *list = new QListView(parent);
+    list->setGeometry(place);
+    setUpList(list);
+    return list;
+}
+
+void RecordListWindow::setUpList(QListView *list) {
+    lstRecords = list;
     lstRecords->setObjectName("lstRecords");
-    lstRecords->setGeometry(place);
     lstRecords->setAccessibleName("Elenco delle schede");
     QFont courier("Courier New", 12);
     courier.setStyleHint(QFont::TypeWriter);
@@ -50,12 +56,11 @@ QListView *RecordListWindow::makeList(QWidget *parent, const QRect &place) {
     lstRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     lstRecords->viewport()->installEventFilter(this);
     lstRecords->installEventFilter(this);
-    return lstRecords;
 }
 
 QPushButton *RecordListWindow::makeButton(const char *name, const QString &text,
                                           const QRect &place) {
-    return DialogParts::button(panContainer, name, text, place);
+    return dialogButton(panContainer, name, text, place);
 }
 
 bool RecordListWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -36,6 +36,8 @@ protected:
 
     QWidget *container() const { return panContainer; }
     QListView *makeList(QWidget *parent, const QRect &place);
+    // Makes a list placed by the window the list of entries.
+    void setUpList(QListView *list);
     QPushButton *makeButton(const char *name, const QString &text, const QRect &place);
 
     bool eventFilter(QObject *watched, QEvent *event) override;

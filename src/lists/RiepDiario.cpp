@@ -3,12 +3,10 @@
 #include "lists/SummaryModel.h"
 #include "ui/DialogParts.h"
 #include "ui/FieldEvents.h"
-#include "ui/Look.h"
 #include "ui/MessageFunnel.h"
 #include "ui/SafeConnect.h"
-#include "ui/Shapes.h"
 
-#include <QIcon>
+#include <QColor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,67 +15,54 @@
 
 QString TfrmRiepDiario::previousSearch_;
 
+namespace {
+using DialogParts::Kind;
+const QColor kCrimson{0xDC, 0x14, 0x3C};
+
+// clang-format off
+const DialogParts::Row kRows[] = {
+    {.kind = Kind::Box, .name = "shpLente", .place = {14, 72, 56, 56},
+     .text = "background: white; border-radius: 6px;"},
+    {.kind = Kind::Button, .name = "btnStampa", .place = {584, 508, 126, 36}, .text = "Stampa"},
+    {.kind = Kind::Button, .name = "btnChiudi", .place = {722, 508, 126, 36}, .text = "Chiudi"},
+    {.kind = Kind::Gradient, .name = "shpSfondo", .place = {80, 72, 768, 56}},
+    {.kind = Kind::Banner, .name = "imgLogo", .place = {14, 10, 834, 52},
+     .text = "TROVA SCHEDE IN ARCHIVIO"},
+    {.kind = Kind::Picture, .name = "imgLente", .place = {8, 8, 40, 40}, .text = ":/icons/trova.svg",
+     .in = "shpLente"},
+    {.kind = Kind::Edit, .name = "txtTrova", .place = {92, 82, 600, 36},
+     .face = {"Verdana", 12, true}, .accessible = "Testo da cercare"},
+    {.kind = Kind::Button, .name = "btnTrova", .place = {706, 82, 130, 36}, .text = "Trova"},
+    // Under the search field: what a search that found nothing looked for.
+    {.kind = Kind::Label, .name = "lblNessuna", .place = {80, 130, 768, 22},
+     .face = {"Verdana", 10, true}, .colour = &kCrimson},
+    {.kind = Kind::Gradient, .name = "shpLista", .place = {14, 154, 834, 292}},
+    {.kind = Kind::List, .name = "lstRecords", .place = {24, 164, 814, 272}},
+    {.kind = Kind::Label, .name = "lblRigo03", .place = {14, 452, 834, 22},
+     .text = "Fare doppio clic su una voce in elenco per richiamare la scheda",
+     .face = {"Verdana", 10}, .colour = &kCrimson, .align = Qt::AlignCenter},
+    {.kind = Kind::Label, .name = "icoIstruzioni", .place = {14, 480, 560, 72},
+     .text = "1. Digitare una o più parole consecutive della voce da trovare e premere Trova.\n"
+             "2. Premere di nuovo Trova per passare alla voce successiva che contiene la "
+             "stessa chiave di ricerca.",
+     .face = {"Verdana", 9}, .wrap = true},
+};
+// clang-format on
+} // namespace
+
 TfrmRiepDiario::TfrmRiepDiario(DiaryWorkspace *workspace)
     : RecordListWindow(workspace, QStringLiteral(" Trova schede in archivio"), QSize(862, 560)) {
     setObjectName("frmRiepDiario");
-    QWidget *pan = container();
+    const DialogParts::Parts parts(container(), kRows);
+    btnStampa = parts.get<QPushButton>("btnStampa");
+    btnChiudi = parts.get<QPushButton>("btnChiudi");
+    btnTrova = parts.get<QPushButton>("btnTrova");
+    txtTrova = parts.get<QLineEdit>("txtTrova");
+    lblNessuna = parts.get<QLabel>("lblNessuna");
+    setUpList(parts.get<QListView>("lstRecords"));
+    parts.tabOrder({"txtTrova", "lstRecords", "btnStampa", "btnTrova", "btnChiudi"});
 
-    QWidget *shpLente =
-        styledBox(pan, "shpLente", {14, 72, 56, 56}, "background: white; border-radius: 6px;");
-
-    btnStampa = makeButton("btnStampa", "Stampa", {584, 508, 126, 36});
-    btnChiudi = makeButton("btnChiudi", "Chiudi", {722, 508, 126, 36});
-
-    DialogParts::gradientBox(pan, "shpSfondo", {80, 72, 768, 56});
-    DialogParts::banner(pan, "imgLogo", "TROVA SCHEDE IN ARCHIVIO", {14, 10, 834, 52});
-
-    auto *imgLente = new QLabel(shpLente);
-    imgLente->setObjectName("imgLente");
-    imgLente->setGeometry(8, 8, 40, 40);
-    imgLente->setPixmap(QIcon(":/icons/trova.svg").pixmap(40, 40));
-
-    txtTrova = new QLineEdit(pan);
-    txtTrova->setObjectName("txtTrova");
-    txtTrova->setGeometry(92, 82, 600, 36);
-    txtTrova->setFont(Look::font("Verdana", 12, true));
-    txtTrova->setAccessibleName("Testo da cercare");
     FieldEvents::onKeyDown(txtTrova, [this](QKeyEvent *k) { return txtTrovaKeyDown(k->key()); });
-
-    btnTrova = makeButton("btnTrova", "Trova", {706, 82, 130, 36});
-
-    // Under the search field: what a search that found nothing looked for.
-    lblNessuna = new QLabel(pan);
-    lblNessuna->setObjectName("lblNessuna");
-    lblNessuna->setGeometry(80, 130, 768, 22);
-    lblNessuna->setFont(Look::font("Verdana", 10, true));
-    lblNessuna->setStyleSheet("color: crimson;");
-
-    DialogParts::gradientBox(pan, "shpLista", {14, 154, 834, 292});
-    makeList(pan, {24, 164, 814, 272});
-
-    auto *lblRigo03 =
-        new QLabel("Fare doppio clic su una voce in elenco per richiamare la scheda", pan);
-    lblRigo03->setObjectName("lblRigo03");
-    lblRigo03->setGeometry(14, 452, 834, 22);
-    lblRigo03->setAlignment(Qt::AlignCenter);
-    lblRigo03->setFont(Look::font("Verdana", 10));
-    lblRigo03->setStyleSheet("color: crimson;");
-
-    auto *icoIstruzioni = new QLabel(pan);
-    icoIstruzioni->setObjectName("icoIstruzioni");
-    icoIstruzioni->setGeometry(14, 480, 560, 72);
-    icoIstruzioni->setWordWrap(true);
-    icoIstruzioni->setFont(Look::font("Verdana", 9));
-    icoIstruzioni->setText(QString::fromUtf8(
-        "1. Digitare una o più parole consecutive della voce da trovare e premere Trova.\n"
-        "2. Premere di nuovo Trova per passare alla voce successiva che contiene la stessa "
-        "chiave di ricerca."));
-
-    setTabOrder(txtTrova, lstRecords);
-    setTabOrder(lstRecords, btnStampa);
-    setTabOrder(btnStampa, btnTrova);
-    setTabOrder(btnTrova, btnChiudi);
-
     Safe::connect(btnTrova, &QPushButton::clicked, this, &TfrmRiepDiario::btnTrovaClick);
     Safe::connect(btnStampa, &QPushButton::clicked, this, &TfrmRiepDiario::btnStampaClick);
     Safe::connect(btnChiudi, &QPushButton::clicked, this, &TfrmRiepDiario::btnChiudiClick);

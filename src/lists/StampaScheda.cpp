@@ -42,21 +42,23 @@ TfrmStampaScheda::TfrmStampaScheda(DiaryWorkspace *workspace)
     auto *shpSfondo =
         styledBox(pan, "shpSfondo", {12, 12, 338, 206}, "background: white; border-radius: 8px;");
 
-    QPushButton *btnAnnulla = DialogParts::button(pan, "btnAnnulla", "Annulla", {12, 234, 160, 40});
-    QPushButton *btnStampa = DialogParts::button(pan, "btnStampa", "Stampa", {190, 234, 160, 40});
+    QPushButton *btnAnnulla = dialogButton(pan, "btnAnnulla", "Annulla", {12, 234, 160, 40});
+    QPushButton *btnStampa = dialogButton(pan, "btnStampa", "Stampa", {190, 234, 160, 40});
 
     auto *imgLogo01 = new QLabel(shpSfondo);
     imgLogo01->setObjectName("imgLogo01");
     imgLogo01->setGeometry(12, 10, 314, 186);
     imgLogo01->setWordWrap(true);
     imgLogo01->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    imgLogo01->setText(QString::fromUtf8(
-        "<p style='font-family:Verdana; font-size:16pt; font-weight:bold; color:#427AA8'>"
-        "Stampa scheda</p>"
-        "<p style='font-family:Verdana; font-size:9pt'>Questa operazione stampa su carta la "
-        "scheda corrente con i dati inseriti dall'utente.</p>"
-        "<p style='font-family:Verdana; font-size:9pt'>Premere Stampa per avviare la stampa "
-        "oppure Annulla per annullare l'operazione.</p>"));
+    imgLogo01->setText(
+        QString::fromUtf8(
+            "<p style='font-family:Verdana; font-size:16pt; font-weight:bold; color:%1'>"
+            "Stampa scheda</p>"
+            "<p style='font-family:Verdana; font-size:9pt'>Questa operazione stampa su carta la "
+            "scheda corrente con i dati inseriti dall'utente.</p>"
+            "<p style='font-family:Verdana; font-size:9pt'>Premere Stampa per avviare la stampa "
+            "oppure Annulla per annullare l'operazione.</p>")
+            .arg(Look::kMediumBlue.name()));
 
     setTabOrder(btnStampa, btnAnnulla);
     btnStampa->setDefault(true);

@@ -4,11 +4,13 @@
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "storage/SafeIo.h"
+#include "trend/ChartPoints.h"
 #include "ui/CentredPanel.h"
 #include "ui/DialogParts.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
-#include "ui/Shapes.h"
+#include "ui/ReportPrint.h"
+#include "ui/SafeConnect.h"
 
 #include <QAbstractTableModel>
 #include <QAreaSeries>
@@ -35,22 +37,60 @@
 #include <algorithm>
 
 namespace {
-constexpr qint64 kDayMs = qint64(24) * 60 * 60 * 1000;
-// Above this many weighings in the period the lines keep the lowest and the
-// highest of each stretch of time: the chart has no more pixels than that.
-constexpr std::size_t kMaxLinePoints = 2000;
-constexpr int kLineBuckets = 800;
+using namespace DialogParts;
+using Trend::chartX;
+using Trend::kDayMs;
 // Markers only while they stay apart enough to be hovered one by one.
 constexpr std::size_t kMaxMarkers = 400;
-constexpr std::size_t kMaxBars = 400;
-constexpr int kBarBuckets = 200;
 
 const QSize kClient(1100, 720);
-const QRect kChartsPlace(14, 124, 760, 536);
 // What the charts may give up on a small screen before the panel scrolls.
 const QSize kMaxShrink(200, 200);
+const QColor kWhite{Qt::white};
+const char *const kWhitePanel = "background: white; border-radius: 8px;";
 
-qreal xOf(const QDate &d) { return qreal(d.startOfDay(Qt::UTC).toMSecsSinceEpoch()); }
+// clang-format off
+const Row kRows[] = {
+    {.kind = Kind::Banner, .name = "imgLogo", .place = {14, 10, 1072, 52}, .follow = ShrinksX},
+    {.kind = Kind::Gradient, .name = "shpComandi", .place = {14, 70, 1072, 46}, .follow = ShrinksX},
+    {.kind = Kind::Label, .name = "lblPeriodo", .place = {26, 78, 80, 30}, .text = "&Periodo:",
+     .face = {"Verdana", 10, true}, .buddy = "cboPeriodo"},
+    {.kind = Kind::Combo, .name = "cboPeriodo", .place = {106, 78, 190, 30},
+     .face = {"Verdana", 10}, .accessible = "Periodo"},
+    {.kind = Kind::Button, .name = "btnTabella", .place = {560, 76, 110, 34}, .text = "Tabella",
+     .tip = "Mostra gli stessi punti come tabella", .follow = MovesX},
+    {.kind = Kind::Button, .name = "btnSalvaImmagine", .place = {680, 76, 150, 34},
+     .text = "Salva immagine", .tip = "Salva i grafici come immagine PNG o documento PDF",
+     .follow = MovesX},
+    {.kind = Kind::Button, .name = "btnStampa", .place = {840, 76, 110, 34}, .text = "Stampa",
+     .tip = "Stampa grafici e riepilogo su una pagina A4 orizzontale", .follow = MovesX},
+    {.kind = Kind::Button, .name = "btnChiudi", .place = {960, 76, 114, 34}, .text = "Chiudi",
+     .follow = MovesX},
+    // Charts, the empty-diary line and the table share one white panel; one
+    // of them is shown at a time.
+    {.kind = Kind::Box, .name = "shpGrafici", .place = {14, 124, 760, 536}, .text = kWhitePanel,
+     .follow = ShrinksX | ShrinksY},
+    {.kind = Kind::Panel, .name = "panGrafici", .place = {18, 128, 752, 528},
+     .follow = ShrinksX | ShrinksY},
+    {.kind = Kind::Label, .name = "lblVuoto", .place = {58, 128, 672, 528},
+     .face = {"Verdana", 13, true}, .colour = &Look::kMediumBlue, .align = Qt::AlignCenter,
+     .wrap = true, .follow = ShrinksX | ShrinksY},
+    {.kind = Kind::Table, .name = "tblPunti", .place = {18, 128, 752, 528},
+     .accessible = "Tabella dei punti", .follow = ShrinksX | ShrinksY},
+    {.kind = Kind::Box, .name = "shpRiepilogo", .place = {786, 124, 300, 536},
+     .text = kWhitePanel, .follow = MovesX | ShrinksY},
+    {.kind = Kind::Label, .name = "lblRiepilogo", .place = {798, 130, 276, 28},
+     .text = "&Riepilogo", .face = {"Verdana", 12, true}, .colour = &Look::kMediumBlue,
+     .buddy = "txtRiepilogo", .follow = MovesX},
+    {.kind = Kind::PlainText, .name = "txtRiepilogo", .place = {794, 160, 284, 492},
+     .face = {"Verdana", 10}, .accessible = "Riepilogo", .follow = MovesX | ShrinksY},
+    {.kind = Kind::Box, .name = "shpInfo", .place = {14, 668, 1072, 40},
+     .text = "background: %1; border-radius: 6px;", .colour = &Look::kMediumBlue,
+     .follow = MovesY | ShrinksX},
+    {.kind = Kind::Label, .name = "panInfo", .place = {12, 0, 1048, 40}, .face = {"Tahoma", 11},
+     .colour = &kWhite, .accessible = "Suggerimento", .in = "shpInfo", .follow = ShrinksX},
+};
+// clang-format on
 
 QString orNone(double v, const QString &unit = {}) {
     return Trend::has(v) ? Trend::kg(v) + unit : QString();
@@ -151,68 +191,31 @@ private:
 };
 
 TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &today)
-    : QDialog(parent), source_(std::move(source)), today_(today) {
-    setObjectName("frmAndamento");
-    setWindowTitle(" Andamento del peso e delle calorie");
-    // Fixed size with no title-bar buttons, as the other windows of the
-    // workspace; Chiudi and Esc close it.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    : FixedDialog(parent, "frmAndamento", " Andamento del peso e delle calorie", kClient),
+      source_(std::move(source)), today_(today) {
     // On a small screen (1280 x 720 with a panel) the charts give up width and
     // height so that the whole window shows; only below that does it scroll.
     const QSize fitted = fitOnScreen(this, kClient);
     const QSize client = fitted.expandedTo(kClient - kMaxShrink);
-    const int dw = kClient.width() - client.width(), dh = kClient.height() - client.height();
     setFixedSize(fitted);
-    QWidget *pan = makeCentredPanel(this, client);
+    const Parts parts(centrePanel(client), kRows, kClient - client);
+    parts.get<QLabel>("imgLogo")->setText(
+        QStringLiteral("ANDAMENTO - %1").arg(Formats::trim(source_.diaryName)));
+    cboPeriodo = parts.get<QComboBox>("cboPeriodo");
+    btnTabella = parts.get<QPushButton>("btnTabella");
+    btnSalvaImmagine = parts.get<QPushButton>("btnSalvaImmagine");
+    btnStampa = parts.get<QPushButton>("btnStampa");
+    btnChiudi = parts.get<QPushButton>("btnChiudi");
+    panGrafici = parts.get("panGrafici");
+    lblVuoto = parts.get<QLabel>("lblVuoto");
+    tblPunti = parts.get<QTableView>("tblPunti");
+    txtRiepilogo = parts.get<QPlainTextEdit>("txtRiepilogo");
+    panInfo = parts.get<QLabel>("panInfo");
 
-    DialogParts::banner(pan, "imgLogo",
-                        QStringLiteral("ANDAMENTO - %1").arg(Formats::trim(source_.diaryName)),
-                        {14, 10, 1072 - dw, 52});
-
-    DialogParts::gradientBox(pan, "shpComandi", {14, 70, 1072 - dw, 46});
-    auto *lblPeriodo = new QLabel("&Periodo:", pan);
-    lblPeriodo->setObjectName("lblPeriodo");
-    lblPeriodo->setGeometry(26, 78, 80, 30);
-    lblPeriodo->setFont(Look::font("Verdana", 10, true));
-    cboPeriodo = new QComboBox(pan);
-    cboPeriodo->setObjectName("cboPeriodo");
-    cboPeriodo->setGeometry(106, 78, 190, 30);
-    cboPeriodo->setFont(Look::font("Verdana", 10));
     cboPeriodo->addItems({"Ultimi 30 giorni", "Ultimi 90 giorni", "Ultimo anno", "Tutto"});
     cboPeriodo->setCurrentIndex(int(Trend::Period::Days90));
-    cboPeriodo->setAccessibleName("Periodo");
-    lblPeriodo->setBuddy(cboPeriodo);
-
-    btnTabella = DialogParts::button(pan, "btnTabella", "Tabella", {560 - dw, 76, 110, 34});
     btnTabella->setCheckable(true);
-    btnTabella->setToolTip("Mostra gli stessi punti come tabella");
-    btnSalvaImmagine =
-        DialogParts::button(pan, "btnSalvaImmagine", "Salva immagine", {680 - dw, 76, 150, 34});
-    btnSalvaImmagine->setToolTip("Salva i grafici come immagine PNG o documento PDF");
-    btnStampa = DialogParts::button(pan, "btnStampa", "Stampa", {840 - dw, 76, 110, 34});
-    btnStampa->setToolTip("Stampa grafici e riepilogo su una pagina A4 orizzontale");
-    btnChiudi = DialogParts::button(pan, "btnChiudi", "Chiudi", {960 - dw, 76, 114, 34});
-
-    // Charts, the empty-diary line and the table share one white panel; one of
-    // them is shown at a time.
-    const QRect chartsPlace = kChartsPlace.adjusted(0, 0, -dw, -dh);
-    styledBox(pan, "shpGrafici", chartsPlace, "background: white; border-radius: 8px;");
-    const QRect inner = chartsPlace.adjusted(4, 4, -4, -4);
-    panGrafici = new QWidget(pan);
-    panGrafici->setObjectName("panGrafici");
-    panGrafici->setGeometry(inner);
     buildCharts(panGrafici);
-    lblVuoto = new QLabel(pan);
-    lblVuoto->setObjectName("lblVuoto");
-    lblVuoto->setGeometry(inner.adjusted(40, 0, -40, 0));
-    lblVuoto->setAlignment(Qt::AlignCenter);
-    lblVuoto->setWordWrap(true);
-    lblVuoto->setFont(Look::font("Verdana", 13, true));
-    lblVuoto->setStyleSheet("color: #427AA8;");
-    tblPunti = new QTableView(pan);
-    tblPunti->setObjectName("tblPunti");
-    tblPunti->setGeometry(inner);
-    tblPunti->setAccessibleName("Tabella dei punti");
     model_ = new TrendTableModel(this);
     tblPunti->setModel(model_);
     tblPunti->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -222,47 +225,21 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     tblPunti->verticalHeader()->setDefaultSectionSize(24);
     tblPunti->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     tblPunti->hide();
-
-    styledBox(pan, "shpRiepilogo", {786 - dw, 124, 300, 536 - dh},
-              "background: white; border-radius: 8px;");
-    auto *lblRiepilogo = new QLabel("&Riepilogo", pan);
-    lblRiepilogo->setObjectName("lblRiepilogo");
-    lblRiepilogo->setGeometry(798 - dw, 130, 276, 28);
-    lblRiepilogo->setFont(Look::font("Verdana", 12, true));
-    lblRiepilogo->setStyleSheet("color: #427AA8;");
-    txtRiepilogo = new QPlainTextEdit(pan);
-    txtRiepilogo->setObjectName("txtRiepilogo");
-    txtRiepilogo->setGeometry(794 - dw, 160, 284, 492 - dh);
     txtRiepilogo->setReadOnly(true);
     txtRiepilogo->setTabChangesFocus(true);
     txtRiepilogo->setFrameShape(QFrame::NoFrame);
-    txtRiepilogo->setFont(Look::font("Verdana", 10));
-    txtRiepilogo->setAccessibleName("Riepilogo");
-    lblRiepilogo->setBuddy(txtRiepilogo);
+    parts.tabOrder({"cboPeriodo", "btnTabella", "btnSalvaImmagine", "btnStampa", "btnChiudi",
+                    "tblPunti", "txtRiepilogo"});
 
-    auto *shpInfo = styledBox(pan, "shpInfo", {14, 668 - dh, 1072 - dw, 40},
-                              "background: #427AA8; border-radius: 6px;");
-    panInfo = new QLabel(shpInfo);
-    panInfo->setObjectName("panInfo");
-    panInfo->setGeometry(12, 0, 1048 - dw, 40);
-    panInfo->setFont(Look::font("Tahoma", 11));
-    panInfo->setStyleSheet("color: white;");
-    panInfo->setAccessibleName("Suggerimento");
-
-    setTabOrder(cboPeriodo, btnTabella);
-    setTabOrder(btnTabella, btnSalvaImmagine);
-    setTabOrder(btnSalvaImmagine, btnStampa);
-    setTabOrder(btnStampa, btnChiudi);
-    setTabOrder(btnChiudi, tblPunti);
-    setTabOrder(tblPunti, txtRiepilogo);
-
-    connect(cboPeriodo, &QComboBox::currentIndexChanged, this, &TfrmAndamento::cboPeriodoChange);
-    connect(btnTabella, &QPushButton::clicked, this, &TfrmAndamento::btnTabellaClick);
-    connect(btnSalvaImmagine, &QPushButton::clicked, this, &TfrmAndamento::btnSalvaImmagineClick);
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmAndamento::btnStampaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
-    connect(tblPunti, &QTableView::activated, this,
-            [this](const QModelIndex &i) { openDay(model_->dayAt(i.row())); });
+    Safe::connect(cboPeriodo, &QComboBox::currentIndexChanged, this,
+                  &TfrmAndamento::cboPeriodoChange);
+    Safe::connect(btnTabella, &QPushButton::clicked, this, &TfrmAndamento::btnTabellaClick);
+    Safe::connect(btnSalvaImmagine, &QPushButton::clicked, this,
+                  &TfrmAndamento::btnSalvaImmagineClick);
+    Safe::connect(btnStampa, &QPushButton::clicked, this, &TfrmAndamento::btnStampaClick);
+    Safe::connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    Safe::connect(tblPunti, &QTableView::activated, this,
+                  [this](const QModelIndex &i) { openDay(model_->dayAt(i.row())); });
 
     series_ = Trend::load(source_.diaryPath);
     refresh();
@@ -307,9 +284,9 @@ void TfrmAndamento::buildCharts(QWidget *parent) {
     c->legend()->markers(serPunti).first()->setVisible(false);
 
     for (QXYSeries *s : {static_cast<QXYSeries *>(serPeso), static_cast<QXYSeries *>(serPunti)}) {
-        connect(s, &QXYSeries::hovered, this, &TfrmAndamento::pointHovered);
-        connect(s, &QXYSeries::doubleClicked, this,
-                [this](const QPointF &p) { openDay(dayNear(p.x())); });
+        Safe::connect(s, &QXYSeries::hovered, this, &TfrmAndamento::pointHovered);
+        Safe::connect(s, &QXYSeries::doubleClicked, this,
+                      [this](const QPointF &p) { openDay(dayNear(p.x())); });
     }
 
     QChart *k = grfKcal->chart();
@@ -384,31 +361,7 @@ void TfrmAndamento::fillWeight() {
     const std::vector<Trend::Day> &days = series_.days;
     // The days drawn: all of them, or the lowest and highest weight of each
     // stretch of time when there are more than the chart can show.
-    std::vector<int> shown;
-    if (drawn_.size() <= kMaxLinePoints) {
-        shown = drawn_;
-    } else {
-        const qint64 first = days[std::size_t(drawn_.front())].date.toJulianDay();
-        const qint64 span = days[std::size_t(drawn_.back())].date.toJulianDay() - first + 1;
-        std::size_t j = 0;
-        for (int b = 0; b < kLineBuckets && j < drawn_.size(); ++b) {
-            const qint64 end = first + span * (b + 1) / kLineBuckets;
-            int lo = -1, hi = -1;
-            for (; j < drawn_.size() && days[std::size_t(drawn_[j])].date.toJulianDay() < end;
-                 ++j) {
-                const int i = drawn_[j];
-                if (lo < 0 || days[std::size_t(i)].weight < days[std::size_t(lo)].weight)
-                    lo = i;
-                if (hi < 0 || days[std::size_t(i)].weight > days[std::size_t(hi)].weight)
-                    hi = i;
-            }
-            if (lo >= 0) {
-                shown.push_back(std::min(lo, hi));
-                if (lo != hi)
-                    shown.push_back(std::max(lo, hi));
-            }
-        }
-    }
+    const std::vector<int> shown = Trend::lineDays(days, drawn_);
 
     QList<QPointF> weight, average;
     weight.reserve(qsizetype(shown.size()));
@@ -417,7 +370,7 @@ void TfrmAndamento::fillWeight() {
     double low = days[std::size_t(shown.front())].weight, high = low;
     for (std::size_t n = 0; n < shown.size(); ++n) {
         const Trend::Day &d = days[std::size_t(shown[n])];
-        const qreal x = xOf(d.date);
+        const qreal x = chartX(d.date);
         weight.append({x, d.weight});
         average.append({x, d.average});
         low = std::min({low, d.weight, d.average});
@@ -427,7 +380,8 @@ void TfrmAndamento::fillWeight() {
             if (n == 0 || !Trend::has(days[std::size_t(shown[n - 1])].target))
                 targets.emplace_back();
             targets.back().append({x, d.target});
-            const qreal next = n + 1 < shown.size() ? xOf(days[std::size_t(shown[n + 1])].date) : x;
+            const qreal next =
+                n + 1 < shown.size() ? chartX(days[std::size_t(shown[n + 1])].date) : x;
             targets.back().append({next, d.target});
             low = std::min(low, d.target);
             high = std::max(high, d.target);
@@ -453,8 +407,8 @@ void TfrmAndamento::fillWeight() {
     for (std::size_t t = 0; t < serObiettivo_.size(); ++t)
         serObiettivo_[t]->replace(t < targets.size() ? targets[t] : QList<QPointF>{});
 
-    const qreal from = xOf(summary_.from) - kDayMs / 2.0;
-    const qreal to = xOf(summary_.to) + kDayMs / 2.0;
+    const qreal from = chartX(summary_.from) - kDayMs / 2.0;
+    const qreal to = chartX(summary_.to) + kDayMs / 2.0;
     const bool longSpan = summary_.from.daysTo(summary_.to) > 120;
     for (QDateTimeAxis *ax : {axPesoX, axKcalX}) {
         ax->setRange(QDateTime::fromMSecsSinceEpoch(qint64(from), Qt::UTC),
@@ -468,28 +422,7 @@ void TfrmAndamento::fillWeight() {
 
 void TfrmAndamento::fillKcal() {
     const std::vector<Trend::Day> &days = series_.days;
-    std::vector<std::pair<qreal, double>> bars; // day's x and kilocalories
-    for (int i = summary_.begin; i < summary_.end; ++i)
-        if (Trend::has(days[std::size_t(i)].kcal))
-            bars.emplace_back(xOf(days[std::size_t(i)].date), days[std::size_t(i)].kcal);
-    qreal barWidth = kDayMs * 0.8;
-    if (bars.size() > kMaxBars) {
-        // Too many days for a bar each: a bar is the mean of a stretch of days.
-        const qreal first = xOf(summary_.from), span = xOf(summary_.to) + kDayMs - first;
-        std::vector<std::pair<qreal, double>> merged;
-        std::size_t j = 0;
-        for (int b = 0; b < kBarBuckets; ++b) {
-            const qreal end = first + span * (b + 1) / kBarBuckets;
-            double sum = 0;
-            int n = 0;
-            for (; j < bars.size() && bars[j].first < end; ++j, ++n)
-                sum += bars[j].second;
-            if (n > 0)
-                merged.emplace_back(end - span / kBarBuckets / 2, sum / n);
-        }
-        bars.swap(merged);
-        barWidth = span / kBarBuckets * 0.8;
-    }
+    const auto [bars, barWidth] = Trend::kcalBars(days, summary_);
     QList<QPointF> outline;
     outline.reserve(qsizetype(bars.size()) * 4);
     double high = 0;
@@ -501,8 +434,8 @@ void TfrmAndamento::fillKcal() {
     serKcal->upperSeries()->replace(outline);
     QList<QPointF> mean;
     if (Trend::has(summary_.averageKcal))
-        mean << QPointF(xOf(summary_.from) - kDayMs / 2.0, summary_.averageKcal)
-             << QPointF(xOf(summary_.to) + kDayMs / 2.0, summary_.averageKcal);
+        mean << QPointF(chartX(summary_.from) - kDayMs / 2.0, summary_.averageKcal)
+             << QPointF(chartX(summary_.to) + kDayMs / 2.0, summary_.averageKcal);
     serKcalMedia->replace(mean);
     axKcalY->setRange(0, high > 0 ? std::ceil(high * 1.1 / 100) * 100 : 100);
     axKcalY->applyNiceNumbers();
@@ -535,7 +468,7 @@ QString TfrmAndamento::idleHint() const {
 int TfrmAndamento::dayNear(qreal x) const {
     if (drawn_.empty())
         return -1;
-    const auto at = [this](int i) { return xOf(series_.days[std::size_t(i)].date); };
+    const auto at = [this](int i) { return chartX(series_.days[std::size_t(i)].date); };
     const auto it = std::lower_bound(drawn_.begin(), drawn_.end(), x,
                                      [&](int i, qreal v) { return at(i) < v; });
     if (it == drawn_.end())
@@ -639,18 +572,15 @@ void TfrmAndamento::btnStampaClick() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (!Msg::choosePrinter(this, printer,
-                            PdfFileName::forToday(source_.diaryName, QStringLiteral("andamento"))))
-        return;
-    QPainter p;
-    if (!p.begin(&printer)) {
-        Msg::error(this, QStringLiteral("Stampa non riuscita: impossibile accedere alla "
-                                        "stampante o al file di destinazione."));
-        return;
-    }
-    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
-    paintPage(p, paint.translated(-paint.topLeft()));
-    p.end();
+    printWithDialog(
+        this, printer, PdfFileName::forToday(source_.diaryName, QStringLiteral("andamento")), 0,
+        [this](QPrinter &chosen) {
+            QPainter p;
+            if (!p.begin(&chosen))
+                return PrintResult::Failed;
+            const QRect paint = chosen.pageLayout().paintRectPixels(chosen.resolution());
+            paintPage(p, paint.translated(-paint.topLeft()));
+            p.end();
+            return PrintResult::Printed;
+        });
 }
-
-void TfrmAndamento::paintEvent(QPaintEvent *) { paintShade(this, Look::kSteelBlue); }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "trend/Trend.h"
+#include "ui/FixedDialog.h"
 
 #include <QDate>
-#include <QDialog>
 
 #include <functional>
 #include <vector>
@@ -37,7 +37,7 @@ struct TrendSource {
 
 // The weight and calorie trend of the diary: two charts, a summary, a table
 // of the same points, an image and a print of them.
-class TfrmAndamento : public QDialog {
+class TfrmAndamento : public FixedDialog {
     Q_OBJECT
 public:
     // Reads the diary once, here. today decides where the periods end.
@@ -63,9 +63,6 @@ public:
     void btnTabellaClick();
     void btnSalvaImmagineClick();
     void btnStampaClick();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildCharts(QWidget *parent);

@@ -1,5 +1,7 @@
 #include "ui/CentredPanel.h"
 
+#include "ui/SafeConnect.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -34,11 +36,11 @@ QWidget *makeCentredPanel(QWidget *window, const QSize &size, const QString &nam
     host->setAutoFillBackground(false); // setWidget() turned it on
     // A field reached by Enter or by the program comes into view, as one
     // reached by Tab does.
-    QObject::connect(qApp, &QApplication::focusChanged, scroll,
-                     [scroll, host](QWidget *, QWidget *now) {
-                         if (now && host->isAncestorOf(now))
-                             scroll->ensureWidgetVisible(now);
-                     });
+    Safe::connect(qApp, &QApplication::focusChanged, scroll,
+                  [scroll, host](QWidget *, QWidget *now) {
+                      if (now && host->isAncestorOf(now))
+                          scroll->ensureWidgetVisible(now);
+                  });
     return panel;
 }
 

@@ -18,6 +18,13 @@ public:
 
 protected:
     QWidget *panel() const { return panel_; }
+    // Puts the panel, of the given size, in the middle of the client area, in
+    // a scroll area for a screen smaller than it; returns the new panel.
+    QWidget *centrePanel(const QSize &size);
+    // For a dialog laid out rather than placed: the user resizes it down to
+    // minimum (it starts at design, or what of it fits the screen) and closes
+    // it from its title bar; the panel fills it.
+    void makeResizable(const QSize &minimum, const QSize &design);
     void paintEvent(QPaintEvent *event) override;
 
 private:

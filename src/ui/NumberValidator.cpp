@@ -1,5 +1,7 @@
 #include "ui/NumberValidator.h"
 
+#include "ui/SafeConnect.h"
+
 #include <QLineEdit>
 
 NumberValidator::NumberValidator(int width, int decimals, QObject *parent)
@@ -28,7 +30,7 @@ void NumberValidator::attach(QLineEdit *field, int width, int decimals) {
     // Text put in other than by the keyboard (assistive technology edits the
     // text directly) does not pass the validator: the field still keeps only
     // what fits its width, which is what a save stores.
-    QObject::connect(field, &QLineEdit::textChanged, field, [field, width](const QString &t) {
+    Safe::connect(field, &QLineEdit::textChanged, field, [field, width](const QString &t) {
         if (t.size() > width)
             field->setText(t.left(width));
     });

@@ -6,23 +6,30 @@
 
 #include <QPrinter>
 
+bool printWithDialog(QWidget *parent, QPrinter &printer, const QString &pdfFile, int pages,
+                     const std::function<PrintResult(QPrinter &)> &draw) {
+    if (!Msg::choosePrinter(parent, printer, pdfFile, pages))
+        return false;
+    const PrintResult result = draw(printer);
+    if (result == PrintResult::Failed)
+        Msg::error(parent, QStringLiteral("Stampa non riuscita: impossibile accedere alla "
+                                          "stampante o al file di destinazione."));
+    return result == PrintResult::Printed;
+}
+
 bool printReport(const Report &report, QWidget *parent, const QString &pdfFile) {
     QPrinter printer(QPrinter::HighResolution);
     report.setUpPrinter(printer);
     const int pages = static_cast<int>(report.preparedPages().size());
-    if (!Msg::choosePrinter(parent, printer, pdfFile, qMax(1, pages)))
-        return false;
-    Report::Outcome outcome;
-    {
-        PrintProgress progress(parent);
-        outcome = report.print(printer, progress.drawing());
-    }
-    if (outcome == Report::Outcome::Cancelled)
-        return false;
-    if (outcome == Report::Outcome::Failed) {
-        Msg::error(parent, QStringLiteral("Stampa non riuscita: impossibile accedere alla "
-                                          "stampante o al file di destinazione."));
-        return false;
-    }
-    return true;
+    return printWithDialog(parent, printer, pdfFile, qMax(1, pages), [&](QPrinter &chosen) {
+        Report::Outcome outcome;
+        {
+            // Gone before any message: the wait cursor and the dialog end with the drawing.
+            PrintProgress progress(parent);
+            outcome = report.print(chosen, progress.drawing());
+        }
+        if (outcome == Report::Outcome::Cancelled)
+            return PrintResult::Cancelled;
+        return outcome == Report::Outcome::Failed ? PrintResult::Failed : PrintResult::Printed;
+    });
 }

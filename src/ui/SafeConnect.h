@@ -31,8 +31,9 @@ inline QWidget *windowOf(QObject *o) {
     return w ? w->window() : nullptr;
 }
 
-// A handler may take the signal's arguments or none (clicked(bool) runs a
-// handler without parameters).
+// A handler may take the signal's arguments, the receiver (a command that
+// works on the window it is wired to) or nothing (clicked(bool) runs a handler
+// without parameters).
 template <typename Receiver, typename Slot, typename... Args>
 void call(Receiver *receiver, const Slot &slot, Args &&...args) {
     if constexpr (std::is_member_function_pointer_v<Slot>) {
@@ -42,6 +43,8 @@ void call(Receiver *receiver, const Slot &slot, Args &&...args) {
             std::invoke(slot, receiver);
     } else if constexpr (std::is_invocable_v<const Slot &, Args...>) {
         std::invoke(slot, std::forward<Args>(args)...);
+    } else if constexpr (std::is_invocable_v<const Slot &, Receiver *>) {
+        std::invoke(slot, receiver);
     } else {
         std::invoke(slot);
     }

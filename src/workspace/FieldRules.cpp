@@ -5,6 +5,7 @@
 #include "ui/FieldEvents.h"
 #include "ui/Look.h"
 #include "ui/NumberValidator.h"
+#include "ui/SafeConnect.h"
 #include "workspace/Diario.h"
 #include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFields.h"
@@ -90,12 +91,12 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
         // Only a change of the text makes the computed result stale: a key that
         // moves, copies or opens a window leaves it, and the card unchanged.
         if (table[f].clears != kNone)
-            connect(edit, &QLineEdit::textChanged, this,
-                    [this, f] { field(workspaceFields()[f].clears)->clear(); });
+            Safe::connect(edit, &QLineEdit::textChanged, this,
+                          [this, f] { field(workspaceFields()[f].clears)->clear(); });
         if (table[f].jumpKey)
             addJumpKey(f);
         if (table[f].group == FieldGroup::Sex)
-            connect(edit, &QLineEdit::textEdited, this, [edit] {
+            Safe::connect(edit, &QLineEdit::textEdited, this, [edit] {
                 const int cursor = edit->cursorPosition();
                 edit->setText(upperAscii(Formats::trim(edit->text())));
                 edit->setCursorPosition(cursor);
@@ -109,8 +110,8 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
         if (c.shortcut)
             shortcuts_.append(QKeySequence(QString::fromLatin1(c.shortcut)));
         const QString hint = commandHint(c);
-        connect(cmd, &ClickablePicture::hovered, panInfo,
-                [panInfo, hint] { panInfo->setText(hint); });
+        Safe::connect(cmd, &ClickablePicture::hovered, panInfo,
+                      [panInfo, hint] { panInfo->setText(hint); });
         // The box behind a command would otherwise see the same move and empty
         // the line again.
         cmd->setAttribute(Qt::WA_NoMousePropagation);
@@ -139,7 +140,8 @@ void FieldRules::addJumpKey(int f) {
     QLineEdit *edit = field(f);
     auto *jump = new QShortcut(keys, window_);
     // Shortcut's reason: the field comes with its text selected, as by Tab.
-    connect(jump, &QShortcut::activated, edit, [edit] { edit->setFocus(Qt::ShortcutFocusReason); });
+    Safe::connect(jump, &QShortcut::activated, edit,
+                  [edit] { edit->setFocus(Qt::ShortcutFocusReason); });
     const QString hint = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(w.label).chopped(1),
                                                        keys.toString(QKeySequence::NativeText));
     edit->setToolTip(hint);

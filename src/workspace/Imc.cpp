@@ -2,14 +2,12 @@
 
 #include "storage/Formats.h"
 #include "storage/Numbers.h"
+#include "ui/DialogParts.h"
 #include "ui/FieldEvents.h"
-#include "ui/Look.h"
 #include "ui/MessageFunnel.h"
 #include "ui/NumberValidator.h"
 #include "ui/SafeConnect.h"
-#include "ui/Shapes.h"
 
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,101 +17,97 @@
 #include <stdexcept>
 
 namespace {
+using DialogParts::Kind;
 constexpr QSize kClient{730, 638};
 constexpr int kInputLength = 8;
+const QColor kBlack{Qt::black};
 const QColor kCrimson{0xDC, 0x14, 0x3C};
 const QColor kDarkRed{0x8B, 0x00, 0x00};
+const QColor kWheat{0xF5, 0xDE, 0xB3};
+const QColor kLightSteelBlue{0xAE, 0xCA, 0xE6};
+const QColor kWhite{Qt::white};
+const char *const kShape = "background: %1; border-radius: 6px;";
+const DialogParts::Face kLabelFace{"Verdana", 12};
+const DialogParts::Face kFieldFace{"Verdana", 14, true};
 
-QWidget *shape(QWidget *parent, const char *name, const QRect &place, const QColor &fill) {
-    return styledBox(parent, name, place,
-                     QStringLiteral("background: %1; border-radius: 6px;").arg(fill.name()));
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &place,
-              const QFont &font, const QColor &colour = Qt::black) {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
-    l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    return l;
-}
-
-QLineEdit *edit(QWidget *parent, const char *name, const QRect &place) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(place);
-    e->setFont(Look::font("Verdana", 14, true));
-    e->setAlignment(Qt::AlignCenter);
-    return e;
-}
-
+// clang-format off
+const DialogParts::Row kPanel[] = {
+    {.kind = Kind::Box, .name = "shpValori", .place = {0, 62, 710, 64}, .text = kShape,
+     .colour = &kWheat},
+    {.kind = Kind::Label, .name = "lblIstruzioni", .place = {10, 6, 690, 50},
+     .text = "Indicare il peso in kg e la statura in cm, quindi premere il pulsante per "
+             "calcolare l'I.M.C. in base al sesso.",
+     .face = {"Arial", 12}, .colour = &kCrimson, .wrap = true},
+    {.kind = Kind::Box, .name = "shpInfo", .place = {0, 134, 710, 438}, .text = kShape,
+     .colour = &kLightSteelBlue},
+    {.kind = Kind::Box, .name = "shpDonna", .place = {20, 148, 320, 290}, .text = kShape,
+     .colour = &kWhite},
+    {.kind = Kind::Box, .name = "shpUomo", .place = {370, 148, 320, 290}, .text = kShape,
+     .colour = &kWhite},
+    {.kind = Kind::Picture, .name = "icoUomo", .place = {380, 158, 300, 270},
+     .text = ":/icons/uomo.svg", .align = Qt::AlignCenter, .picture = {260, 260}},
+    {.kind = Kind::Picture, .name = "icoDonna", .place = {30, 158, 300, 270},
+     .text = ":/icons/donna.svg", .align = Qt::AlignCenter, .picture = {260, 260}},
+    {.kind = Kind::Label, .name = "lblCampo03", .place = {540, 82, 66, 24}, .text = "I.M.C.",
+     .face = kLabelFace, .colour = &kDarkRed},
+    {.kind = Kind::Label, .name = "lblCampo01", .place = {12, 82, 120, 24}, .text = "Peso in kg:",
+     .face = kLabelFace, .colour = &kBlack, .buddy = "txtPeso"},
+    {.kind = Kind::Label, .name = "lblCampo02", .place = {262, 82, 150, 24},
+     .text = "Statura in cm:", .face = kLabelFace, .colour = &kBlack, .buddy = "txtStatura"},
+    {.kind = Kind::Edit, .name = "txtPeso", .place = {134, 74, 110, 40}, .face = kFieldFace,
+     .align = Qt::AlignCenter, .accessible = "Peso in kg:"},
+    {.kind = Kind::Edit, .name = "txtStatura", .place = {414, 74, 110, 40}, .face = kFieldFace,
+     .align = Qt::AlignCenter, .accessible = "Statura in cm:"},
+    {.kind = Kind::Button, .name = "btnDonna", .place = {20, 448, 320, 40},
+     .text = "Calcola I.M.C. per donna"},
+    {.kind = Kind::Button, .name = "btnUomo", .place = {370, 448, 320, 40},
+     .text = "Calcola I.M.C. per uomo"},
+    {.kind = Kind::Edit, .name = "txtImc", .place = {606, 74, 94, 40}, .face = kFieldFace,
+     .align = Qt::AlignCenter, .accessible = "I.M.C."},
+    {.kind = Kind::Label, .name = "repUomo", .place = {370, 496, 320, 64}, .face = kLabelFace,
+     .colour = &kDarkRed, .align = Qt::AlignCenter, .wrap = true},
+    {.kind = Kind::Label, .name = "repDonna", .place = {20, 496, 320, 64}, .face = kLabelFace,
+     .colour = &kDarkRed, .align = Qt::AlignCenter, .wrap = true},
+};
+// Below the panel, on the dialog itself.
+const DialogParts::Row kButtons[] = {
+    {.kind = Kind::Button, .name = "btnAnnulla", .place = {496, 594, 108, 34}, .text = "Annulla"},
+    {.kind = Kind::Button, .name = "btnChiudi", .place = {612, 594, 108, 34}, .text = "Chiudi"},
+};
+// clang-format on
 } // namespace
 
 TfrmImc::TfrmImc(QWidget *owner)
     : FixedDialog(owner, "frmImc", " Calcolo Indice di Massa Corporea (I.M.C.)", kClient,
                   {10, 10, 710, 572}) {
     setShade(QColor(0x7E, 0xA0, 0xC3), Qt::white);
-    QWidget *pan = panel();
-
-    shape(pan, "shpValori", {0, 62, 710, 64}, QColor(0xF5, 0xDE, 0xB3));
-    auto *lblIstruzioni =
-        label(pan, "lblIstruzioni",
-              "Indicare il peso in kg e la statura in cm, quindi premere il pulsante per "
-              "calcolare l'I.M.C. in base al sesso.",
-              {10, 6, 690, 50}, Look::font("Arial", 12), kCrimson);
-    lblIstruzioni->setWordWrap(true);
-    shape(pan, "shpInfo", {0, 134, 710, 438}, QColor(0xAE, 0xCA, 0xE6));
-    shape(pan, "shpDonna", {20, 148, 320, 290}, Qt::white);
-    shape(pan, "shpUomo", {370, 148, 320, 290}, Qt::white);
-    auto *icoUomo = label(pan, "icoUomo", {}, {380, 158, 300, 270}, font());
-    icoUomo->setPixmap(QIcon(":/icons/uomo.svg").pixmap(QSize(260, 260)));
-    icoUomo->setAlignment(Qt::AlignCenter);
-    auto *icoDonna = label(pan, "icoDonna", {}, {30, 158, 300, 270}, font());
-    icoDonna->setPixmap(QIcon(":/icons/donna.svg").pixmap(QSize(260, 260)));
-    icoDonna->setAlignment(Qt::AlignCenter);
-    label(pan, "lblCampo03", "I.M.C.", {540, 82, 66, 24}, Look::font("Verdana", 12), kDarkRed);
-    auto *lblCampo01 =
-        label(pan, "lblCampo01", "Peso in kg:", {12, 82, 120, 24}, Look::font("Verdana", 12));
-    auto *lblCampo02 =
-        label(pan, "lblCampo02", "Statura in cm:", {262, 82, 150, 24}, Look::font("Verdana", 12));
-
-    txtPeso = edit(pan, "txtPeso", {134, 74, 110, 40});
-    txtStatura = edit(pan, "txtStatura", {414, 74, 110, 40});
-    auto *btnDonna = dialogButton(pan, "btnDonna", "Calcola I.M.C. per donna", {20, 448, 320, 40});
-    auto *btnUomo = dialogButton(pan, "btnUomo", "Calcola I.M.C. per uomo", {370, 448, 320, 40});
-    txtImc = edit(pan, "txtImc", {606, 74, 94, 40});
+    DialogParts::Parts parts(panel(), kPanel);
+    parts.place(this, kButtons);
+    txtPeso = parts.get<QLineEdit>("txtPeso");
+    txtStatura = parts.get<QLineEdit>("txtStatura");
+    txtImc = parts.get<QLineEdit>("txtImc");
+    repUomo = parts.get<QLabel>("repUomo");
+    repDonna = parts.get<QLabel>("repDonna");
     txtImc->setReadOnly(true);
     txtImc->setStyleSheet(QStringLiteral("color: %1;").arg(kDarkRed.name()));
-    repUomo = label(pan, "repUomo", {}, {370, 496, 320, 64}, Look::font("Verdana", 12), kDarkRed);
-    repDonna = label(pan, "repDonna", {}, {20, 496, 320, 64}, Look::font("Verdana", 12), kDarkRed);
-    for (QLabel *rep : {repUomo, repDonna}) {
-        rep->setAlignment(Qt::AlignCenter);
-        rep->setWordWrap(true);
-    }
-    auto *btnAnnulla = dialogButton(this, "btnAnnulla", "Annulla", {496, 594, 108, 34});
-    auto *btnChiudi = dialogButton(this, "btnChiudi", "Chiudi", {612, 594, 108, 34});
-
-    lblCampo01->setBuddy(txtPeso);
-    lblCampo02->setBuddy(txtStatura);
-    txtPeso->setAccessibleName(lblCampo01->text());
-    txtStatura->setAccessibleName(lblCampo02->text());
-    txtImc->setAccessibleName("I.M.C.");
     // The weight keeps its decimals; the height is whole centimetres.
     NumberValidator::attach(txtPeso, kInputLength, 2);
     NumberValidator::attach(txtStatura, kInputLength);
     for (QLineEdit *e : {txtPeso, txtStatura})
         FieldEvents::onKeyDown(e, [this, e](QKeyEvent *k) { return fieldKeyDown(e, k); });
 
-    QWidget *order[] = {txtPeso, txtStatura, btnDonna, btnUomo, txtImc, btnAnnulla, btnChiudi};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    parts.tabOrder(
+        {"txtPeso", "txtStatura", "btnDonna", "btnUomo", "txtImc", "btnAnnulla", "btnChiudi"});
     txtPeso->setFocus();
 
-    Safe::connect(btnDonna, &QPushButton::clicked, this, &TfrmImc::btnDonnaClick);
-    Safe::connect(btnUomo, &QPushButton::clicked, this, &TfrmImc::btnUomoClick);
-    Safe::connect(btnAnnulla, &QPushButton::clicked, this, &TfrmImc::btnAnnullaClick);
-    Safe::connect(btnChiudi, &QPushButton::clicked, this, &TfrmImc::btnChiudiClick);
+    Safe::connect(parts.get<QPushButton>("btnDonna"), &QPushButton::clicked, this,
+                  &TfrmImc::btnDonnaClick);
+    Safe::connect(parts.get<QPushButton>("btnUomo"), &QPushButton::clicked, this,
+                  &TfrmImc::btnUomoClick);
+    Safe::connect(parts.get<QPushButton>("btnAnnulla"), &QPushButton::clicked, this,
+                  &TfrmImc::btnAnnullaClick);
+    Safe::connect(parts.get<QPushButton>("btnChiudi"), &QPushButton::clicked, this,
+                  &TfrmImc::btnChiudiClick);
 }
 
 void TfrmImc::setValues(const QString &peso, const QString &statura) {

@@ -1,11 +1,37 @@
 #include "workspace/WorkspaceCommands.h"
 
+#include "export/ExpDiario.h"
 #include "help/KeyNames.h"
+#include "lists/RiepDiario.h"
+#include "lists/StampaDiario.h"
+#include "lists/StampaScheda.h"
+#include "storage/Formats.h"
 #include "workspace/Diario.h"
+#include "workspace/Imc.h"
 
 namespace {
 using P = CommandPlace;
 using W = TfrmDiario;
+
+// The windows opened over the workspace: made for each use, owned by the
+// workspace window and freed when they close.
+template <typename Window> void openOver(DiaryWorkspace &ws) {
+    Window frm(&ws);
+    frm.exec();
+}
+
+void openExport(DiaryWorkspace &ws) {
+    TfrmExpDiario frm(ws.diaryPath(), ws.ownerWidget());
+    frm.exec();
+}
+
+// The weight and height go in as the workspace shows them.
+void openBmi(DiaryWorkspace &ws) {
+    TfrmImc frm(ws.ownerWidget());
+    frm.setValues(Formats::trim(ws.fieldText(Scheda::Peso)),
+                  Formats::trim(ws.fieldText(Scheda::Statura)));
+    frm.exec();
+}
 
 // clang-format off
 const WorkspaceCommand kCommands[] = {
@@ -19,7 +45,7 @@ const WorkspaceCommand kCommands[] = {
         "Prepara la schermata per l'inserimento di una nuova scheda.", nullptr, "Ctrl+N"},
     {"cmdSalva", ":/icons/salva.svg", P::ToolBar, 2, {170, 6, 44, 44}, &W::cmdSalvaClick,
         "Salva la scheda corrente.", nullptr, "Ctrl+S"},
-    {"cmdTrova", ":/icons/trova.svg", P::ToolBar, 2, {218, 6, 44, 44}, &W::cmdTrovaClick,
+    {"cmdTrova", ":/icons/trova.svg", P::ToolBar, 2, {218, 6, 44, 44}, &openOver<TfrmRiepDiario>,
         "Trova schede in archivio.", nullptr, "Ctrl+F"},
     {"cmdPrimo", ":/icons/primo.svg", P::ToolBar, 3, {288, 6, 44, 44}, &W::cmdPrimoClick,
         "Visualizza la prima scheda in archivio.", nullptr, "Ctrl+Home"},
@@ -29,13 +55,13 @@ const WorkspaceCommand kCommands[] = {
         "Visualizza la scheda successiva in archivio.", nullptr, "PgDown"},
     {"cmdUltimo", ":/icons/ultimo.svg", P::ToolBar, 3, {532, 6, 44, 44}, &W::cmdUltimoClick,
         "Visualizza l'ultima scheda in archivio.", nullptr, "Ctrl+End"},
-    {"cmdStampaScheda", ":/icons/stampa.svg", P::ToolBar, 4, {600, 6, 152, 44}, &W::cmdStampaSchedaClick,
+    {"cmdStampaScheda", ":/icons/stampa.svg", P::ToolBar, 4, {600, 6, 152, 44}, &openOver<TfrmStampaScheda>,
         "Stampa la scheda corrente.", "Stampa scheda", "Ctrl+P"},
-    {"cmdStampaDiario", ":/icons/stampa.svg", P::ToolBar, 5, {774, 6, 152, 44}, &W::cmdStampaDiarioClick,
+    {"cmdStampaDiario", ":/icons/stampa.svg", P::ToolBar, 5, {774, 6, 152, 44}, &openOver<TfrmStampaDiario>,
         "Stampa il diario alimentare.", "Stampa diario", "Ctrl+Shift+P"},
-    {"cmdIMC", ":/icons/imc.svg", P::ToolBar, 6, {948, 6, 44, 44}, &W::cmdIMCClick,
+    {"cmdIMC", ":/icons/imc.svg", P::ToolBar, 6, {948, 6, 44, 44}, &openBmi,
         "Calcola l'Indice di Massa Corporea (I.M.C.).", nullptr, "Ctrl+I"},
-    {"cmdExcel", ":/icons/excel.svg", P::ToolBar, 7, {1014, 6, 44, 44}, &W::cmdExcelClick,
+    {"cmdExcel", ":/icons/excel.svg", P::ToolBar, 7, {1014, 6, 44, 44}, &openExport,
         "Esporta l'archivio in un file di Excel.", nullptr, "Ctrl+E"},
     // Ctrl+Shift+Canc: Canc and Ctrl+Canc already edit the field being typed in.
     {"cmdElimina", ":/icons/elimina.svg", P::ToolBar, 8, {1080, 6, 44, 44}, &W::cmdEliminaClick,
@@ -78,6 +104,13 @@ constexpr int kToolBarHeight = 56;
 } // namespace
 
 std::span<const WorkspaceCommand> workspaceCommands() { return kCommands; }
+
+void CommandHandler::operator()(TfrmDiario *window) const {
+    if (method_)
+        (window->*method_)();
+    else
+        opener_(*window);
+}
 
 QString commandHint(const WorkspaceCommand &c) {
     QString hint = QString::fromUtf8(c.hint);

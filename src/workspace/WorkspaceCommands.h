@@ -5,14 +5,34 @@
 
 #include <span>
 
+class DiaryWorkspace;
 class TfrmDiario;
 
 // Where a workspace command sits: the tool bar, or a row of fields.
 enum class CommandPlace { ToolBar, SubjectRow, WeightRow, MealsPanel };
 
+// What a command runs: a handler of the workspace window, or a window of its
+// own opened over the workspace through DiaryWorkspace, which needs no
+// method of the workspace window.
+class CommandHandler {
+public:
+    using Method = void (TfrmDiario::*)();
+    using Opener = void (*)(DiaryWorkspace &);
+    // Not explicit: a row of the table names one or the other.
+    constexpr CommandHandler(Method method) : method_(method) {}
+    constexpr CommandHandler(Opener opener) : opener_(opener) {}
+
+    void operator()(TfrmDiario *window) const;
+
+private:
+    Method method_ = nullptr;
+    Opener opener_ = nullptr;
+};
+
 // One command of the workspace: a clickable picture, its handler, the hint it
 // shows in the hint line and as tooltip, and an optional keyboard shortcut.
-// Adding a command is one row of the table plus its handler.
+// Adding a command is one row of the table plus its handler; a window opened
+// from the workspace is one row with its opener, beside the table.
 struct WorkspaceCommand {
     const char *name;    // objectName
     const char *picture; // SVG resource
@@ -21,7 +41,7 @@ struct WorkspaceCommand {
     // group) drawn around them; 0 in the rows of fields.
     int group;
     QRect rect; // in the place's coordinates
-    void (TfrmDiario::*handler)();
+    CommandHandler handler;
     const char *hint;
     const char *words = nullptr;    // beside the picture
     const char *shortcut = nullptr; // QKeySequence text, e.g. "Ctrl+S"

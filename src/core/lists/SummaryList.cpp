@@ -101,14 +101,8 @@ void SummaryList::texts(QStringList &lines) const {
     lines.resize(size());
     QString *const d = lines.data();
     inHalves(size(), [&](qsizetype from, qsizetype to) {
-        constexpr qsizetype kAhead = 8;
-        for (qsizetype i = from; i < to; ++i) {
-            // An earlier text is let go through its header, long out of the
-            // cache: asked for a few lines ahead.
-            if (i + kAhead < to && !d[i + kAhead].isNull())
-                __builtin_prefetch(d[i + kAhead].data_ptr().d_ptr(), 1);
+        for (qsizetype i = from; i < to; ++i)
             d[i] = text(int(i));
-        }
     });
 }
 

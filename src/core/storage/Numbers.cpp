@@ -95,3 +95,34 @@ std::optional<double> Numbers::read(QStringView text) {
         return std::nullopt;
     return negative ? -v : v;
 }
+
+std::optional<double> Numbers::readLatin1(QByteArrayView b) {
+    // The digits are an exact integer below 2^53 and the power of ten is
+    // exact, so one division rounds as from_chars does in read().
+    constexpr int kExactDigits = 15;
+    static constexpr double kPow10[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    quint64 mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool comma = false;
+    qsizetype i = 0;
+    const bool negative = !b.isEmpty() && b[0] == '-';
+    if (!b.isEmpty() && (b[0] == '-' || b[0] == '+'))
+        ++i;
+    for (; i < b.size(); ++i) {
+        if (b[i] >= '0' && b[i] <= '9' && digits < kExactDigits) {
+            mantissa = mantissa * 10 + quint64(b[i] - '0');
+            ++digits;
+            decimals += comma;
+        } else if (b[i] == ',' && !comma) {
+            comma = true;
+        } else {
+            break;
+        }
+    }
+    if (i == b.size() && digits > 0) {
+        const double v = double(mantissa) / kPow10[decimals];
+        return negative ? -v : v;
+    }
+    return read(QString::fromLatin1(b));
+}

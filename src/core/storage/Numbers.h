@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -16,4 +17,9 @@ QString general(double value);
 // exponent (E or e, optional sign, digits). A ".", a thousands separator or a
 // value out of range is no number.
 std::optional<double> read(QStringView text);
+
+// read() over Latin-1 bytes, such as a record field's text. The usual form (a
+// sign, up to 15 digits, one ",") is read straight from the bytes, exactly as
+// read() rounds it: a whole diary is read a few numbers a card.
+std::optional<double> readLatin1(QByteArrayView text);
 } // namespace Numbers

@@ -21,36 +21,7 @@ double number(const char *record, int field) {
     const QByteArrayView b = Scheda::fieldBytes(record, field);
     if (b.isEmpty())
         return kNone;
-    // The usual form (sign, up to 15 digits, one ",") straight from the bytes:
-    // a diary of 100,000 cards is read three numbers a card. The digits are an
-    // exact integer and the power of ten is exact, so one division rounds as
-    // the program's number rules do. Anything else goes through those rules.
-    static constexpr double kPow10[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    quint64 mantissa = 0;
-    int digits = 0, decimals = 0;
-    bool comma = false;
-    qsizetype i = 0;
-    const bool negative = b[0] == '-';
-    if (b[0] == '-' || b[0] == '+')
-        ++i;
-    for (; i < b.size(); ++i) {
-        if (b[i] >= '0' && b[i] <= '9' && digits < 15) {
-            mantissa = mantissa * 10 + quint64(b[i] - '0');
-            ++digits;
-            decimals += comma;
-        } else if (b[i] == ',' && !comma) {
-            comma = true;
-        } else {
-            break;
-        }
-    }
-    if (i == b.size() && digits > 0) {
-        const double v = double(mantissa) / kPow10[decimals];
-        return negative ? -v : v;
-    }
-    const auto slow = Numbers::read(QString::fromLatin1(b));
-    return slow ? *slow : kNone;
+    return Numbers::readLatin1(b).value_or(kNone);
 }
 
 double positive(double v) { return has(v) && v > 0 ? v : kNone; }

@@ -174,19 +174,6 @@ private:
     std::vector<std::unique_ptr<Face>> faces_;
 };
 
-// Lets the lines go one by one, each block's header asked for a few lines
-// ahead: the blocks lie far apart and long out of the cache.
-void letGo(QStringList &lines) {
-    constexpr qsizetype kAhead = 8;
-    const qsizetype n = lines.size();
-    QString *const l = lines.data();
-    for (qsizetype j = 0; j < n; ++j) {
-        if (j + kAhead < n && !l[j + kAhead].isNull())
-            __builtin_prefetch(l[j + kAhead].data_ptr().d_ptr(), 1);
-        l[j] = QString();
-    }
-}
-
 int visibleLines(const ReportObject &memo) {
     if (memo.lineHeight <= 0)
         return memo.lineCount();
@@ -415,11 +402,8 @@ bool Report::prepare(const ReportProgress &progress) {
     inHalves(
         qsizetype(old.size()),
         [&old](qsizetype from, qsizetype to) {
-            for (qsizetype i = from; i < to; ++i) {
-                for (ReportObject &o : old[std::size_t(i)].items)
-                    letGo(o.lines);
+            for (qsizetype i = from; i < to; ++i)
                 old[std::size_t(i)] = PreparedPage{};
-            }
         },
         64);
     for (const ReportPage &page : pages_) {

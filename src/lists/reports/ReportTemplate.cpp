@@ -73,7 +73,7 @@ ReportObject objectOf(const QJsonObject &o, const QString &file) {
 std::vector<ReportObject> objectsOf(const QJsonValue &v, const QJsonObject &styles,
                                     const QString &file) {
     std::vector<ReportObject> out;
-    for (const QJsonValue &o : v.toArray())
+    for (const QJsonValue o : v.toArray())
         out.push_back(objectOf(withStyle(o.toObject(), styles), file));
     return out;
 }
@@ -97,7 +97,7 @@ Report::Report(const QString &templateFile) {
         {"title", ReportBand::Kind::Title},
         {"masterData", ReportBand::Kind::MasterData},
         {"footer", ReportBand::Kind::Footer}};
-    for (const QJsonValue &pv : root.value("pages").toArray()) {
+    for (const QJsonValue pv : root.value("pages").toArray()) {
         const QJsonObject p = pv.toObject();
         ReportPage page;
         page.name = p.value("name").toString();
@@ -107,7 +107,7 @@ Report::Report(const QString &templateFile) {
         const QJsonArray m = p.value("margins").toArray(); // left, top, right, bottom
         page.margins = QMarginsF(m.at(0).toDouble(), m.at(1).toDouble(), m.at(2).toDouble(),
                                  m.at(3).toDouble());
-        for (const QJsonValue &bv : p.value("bands").toArray()) {
+        for (const QJsonValue bv : p.value("bands").toArray()) {
             const QJsonObject b = bv.toObject();
             ReportBand band;
             band.name = b.value("name").toString();

@@ -1,4 +1,4 @@
-#include "help/OpenURL.h"
+#include "ui/OpenURL.h"
 
 #include "ui/MessageFunnel.h"
 
