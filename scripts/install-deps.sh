@@ -21,6 +21,8 @@ packages=(
   patchelf                         # the portable folder's $ORIGIN run paths
   unzip                            # reads the food data archive at build time
   clang-format clang-tidy          # the format and lint gates of test.sh
+  libxxhash-dev                    # the merge's 128-bit card hash (header only)
+  syncthing                        # the conflict-copy test with a real synchronisation tool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,3 +2,7 @@
 nutrevo_gui_test(tst_creaarchivio)
 # Diaries of a read-only program folder copied into the data folder.
 nutrevo_core_test(tst_diaryimport)
+# Merging another diary, a conflict copy or a spreadsheet into a diary.
+nutrevo_core_test(tst_merge)
+nutrevo_core_test(tst_sheetimport)
+nutrevo_core_test(tst_conflictcopies)

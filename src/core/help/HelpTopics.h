@@ -11,6 +11,7 @@ enum class HelpTopic {
     Export,   // the export window
     Patients, // the patients overview
     Login,    // the login window (F1)
+    Merge,    // merging a diary, its conflict copies and a spreadsheet into it
 };
 
 namespace HelpTopics {
