@@ -7,3 +7,6 @@ nutrevo_core_test(tst_merge)
 nutrevo_core_test(tst_sheetimport)
 nutrevo_core_test(tst_conflictcopies)
 nutrevo_gui_test(tst_unisci)
+# Two real Syncthing instances on loopback: their conflict copy merged.
+nutrevo_core_test(tst_syncthing)
+set_tests_properties(tst_syncthing PROPERTIES TIMEOUT 300)

@@ -85,6 +85,7 @@ void TestManual::sections_data() {
              "20. L'andamento del peso e delle calorie",
              "21. La tabella degli alimenti",
              "22. La panoramica dei pazienti",
+             "23. Unire diari, copie in conflitto e fogli elettronici",
              "$XDG_DATA_HOME/Nutrevo",
              "nutrevo --version",
          })
