@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <future>
 #include <limits>
 #include <sys/stat.h>
 
@@ -95,45 +96,27 @@ bool Session::compare(const QString &folder, const QString &name, const Other &o
     diaryPath_ = folder + name + QStringLiteral(".dia");
     other_ = other;
     sides_.clear();
+    theirs_.clear();
+    // The other file is read on a second thread while the diary is read here:
+    // two large diaries take the time of one.
+    std::future<QString> theirsRead;
+    if (fromFile())
+        theirsRead = std::async(std::launch::async, [this] { return readOtherFile(); });
+    QString oursProblem;
     {
         // Read under the diary's shared lock: no half-saved card is compared.
         DiaryFile ours;
-        if (!ours.open(diaryPath_, DiaryFile::Mode::ReadExisting)) {
-            *problem = SafeIo::message(ours.problem(), diaryPath_);
-            return false;
-        }
-        if (!readKeys(ours, ours_)) {
-            *problem = SafeIo::message(Problem::Io, diaryPath_);
-            return false;
-        }
+        if (!ours.open(diaryPath_, DiaryFile::Mode::ReadExisting))
+            oursProblem = SafeIo::message(ours.problem(), diaryPath_);
+        else if (!readKeys(ours, ours_))
+            oursProblem = SafeIo::message(Problem::Io, diaryPath_);
     }
-    theirs_.clear();
-    if (fromFile()) {
-        const QString &path = other.diaryPath;
-        DiaryFile theirs;
-        if (!theirs.open(path, DiaryFile::Mode::ReadExisting)) {
-            *problem = SafeIo::message(theirs.problem(), path);
-            return false;
-        }
-        if (sameFile(path, diaryPath_)) {
-            *problem = QStringLiteral("Il file \"%1\" è il diario stesso: non c'è nulla da unire.")
-                           .arg(native(path));
-            return false;
-        }
-        if (theirs.size() % Scheda::kSize != 0) {
-            *problem = QStringLiteral("Il file \"%1\" non è un diario di Nutrevo: è lungo %2 "
-                                      "byte, che non è un multiplo di %3 byte, la lunghezza di "
-                                      "una scheda.")
-                           .arg(native(path))
-                           .arg(theirs.size())
-                           .arg(Scheda::kSize);
-            return false;
-        }
-        if (!readKeys(theirs, theirs_)) {
-            *problem = SafeIo::message(Problem::Io, path);
-            return false;
-        }
-    } else {
+    const QString theirsProblem = theirsRead.valid() ? theirsRead.get() : QString();
+    if (!oursProblem.isEmpty() || !theirsProblem.isEmpty()) {
+        *problem = oursProblem.isEmpty() ? theirsProblem : oursProblem;
+        return false;
+    }
+    if (!fromFile()) {
         const qint64 n = other.cards.size() / Scheda::kSize;
         theirs_.reserve(std::size_t(n));
         for (qint64 k = 0; k < n; ++k)
@@ -150,6 +133,25 @@ bool Session::compare(const QString &folder, const QString &name, const Other &o
         sides_.push_back(d);
     }
     return true;
+}
+
+QString Session::readOtherFile() {
+    const QString &path = other_.diaryPath;
+    DiaryFile theirs;
+    if (!theirs.open(path, DiaryFile::Mode::ReadExisting))
+        return SafeIo::message(theirs.problem(), path);
+    if (sameFile(path, diaryPath_))
+        return QStringLiteral("Il file \"%1\" è il diario stesso: non c'è nulla da unire.")
+            .arg(native(path));
+    if (theirs.size() % Scheda::kSize != 0)
+        return QStringLiteral("Il file \"%1\" non è un diario di Nutrevo: è lungo %2 byte, che non "
+                              "è un multiplo di %3 byte, la lunghezza di una scheda.")
+            .arg(native(path))
+            .arg(theirs.size())
+            .arg(Scheda::kSize);
+    if (!readKeys(theirs, theirs_))
+        return SafeIo::message(Problem::Io, path);
+    return {};
 }
 
 QByteArray Session::oursCard(qint64 k) const {

@@ -69,6 +69,9 @@ public:
     Outcome apply(const QDateTime &now);
 
 private:
+    // Reads the other diary's keys into theirs_; empty, else the sentence.
+    QString readOtherFile();
+
     QString folder_, name_, diaryPath_;
     Other other_;
     std::vector<CardMatch::Key> ours_, theirs_;
