@@ -122,11 +122,11 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
                   &TfrmApriArchivio::btnRipristinaClick);
     auto *unisci = wordButton(pan, "btnUnisci", QStringLiteral("UNISCI DIARIO…"),
                               QStringLiteral("Unisci al diario selezionato un'altra sua copia"),
-                              {180, 498, 190, 36});
+                              {130, 498, 220, 36});
     auto *importa = wordButton(pan, "btnImporta", QStringLiteral("IMPORTA DA FOGLIO…"),
                                QStringLiteral("Importa nel diario selezionato le schede di un "
                                               "foglio elettronico"),
-                               {390, 498, 190, 36});
+                               {360, 498, 230, 36});
     Safe::connect(unisci, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnUnisciClick);
     Safe::connect(importa, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnImportaClick);
 }
