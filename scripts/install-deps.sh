@@ -22,6 +22,8 @@ packages=(
   unzip                            # reads the food data archive at build time
   clang-format clang-tidy          # the format and clang-tidy gates of test.sh
   perl                             # scripts/lint.pl, the lint gate of test.sh
+  libxxhash-dev                    # the merge's 128-bit card hash (header only)
+  syncthing                        # the conflict-copy test with a real synchronisation tool
 )
 missing=()
 for p in "${packages[@]}"; do

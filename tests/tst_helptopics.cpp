@@ -35,6 +35,7 @@ void TestHelpTopics::topics_data() {
     QTest::newRow("patients") << HelpTopic::Patients << "Panoramica dei pazienti" << 5;
     QTest::newRow("login") << HelpTopic::Login << "Accesso al programma" << 3;
     QTest::newRow("plan") << HelpTopic::Plan << "Piano alimentare" << 5;
+    QTest::newRow("merge") << HelpTopic::Merge << "Unire e importare diari" << 5;
 }
 
 void TestHelpTopics::topics() {

@@ -86,6 +86,7 @@ void TestManual::sections_data() {
              "21. La tabella degli alimenti",
              "22. La panoramica dei pazienti",
              "23. Il piano alimentare",
+             "24. Unire diari, copie in conflitto e fogli elettronici",
              "$XDG_DATA_HOME/Nutrevo",
              "nutrevo --version",
          })

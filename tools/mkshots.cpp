@@ -13,9 +13,11 @@
 #include "app/Avvio.h"
 #include "diaries/ApriArchivio.h"
 #include "diaries/CreaArchivio.h"
+#include "diaries/Unisci.h"
 #include "export/ExpDiario.h"
 #include "foods/Alimenti.h"
 #include "lists/RiepDiario.h"
+#include "merge/MergeSession.h"
 #include "patients/Pazienti.h"
 #include "plan/Piano.h"
 #include "storage/DiaryFile.h"
@@ -220,6 +222,33 @@ int main(int argc, char *argv[]) {
     TfrmDiario *diario = w.frmDiario;
     diario->setDiary(diary, kDiary, folder.filePath(kDiary + ".ini"));
 
+    // The merge screen: the diary as another device changed it, one card
+    // changed on both sides and one added there.
+    Merge::Session merge;
+    const auto mergeScreen = [&]() -> QWidget * {
+        const QString copy = folder.filePath(kDiary + ".sync-conflict-20250306-181502-K4QZ7M2.dia");
+        QFile in(diary);
+        QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        if (bytes.size() >= 3 * Scheda::kSize) {
+            TScheda changed = TScheda::fromBytes(bytes.constData() + 2 * Scheda::kSize);
+            changed[Scheda::Peso] = QStringLiteral("80,5");
+            changed[Scheda::Cena] = QStringLiteral("minestrone di verdure, 50 g di pane");
+            bytes.replace(2 * Scheda::kSize, Scheda::kSize, changed.toBytes());
+            changed[Scheda::Data] = QStringLiteral("06/03/2025");
+            changed[Scheda::Peso] = QStringLiteral("80");
+            bytes += changed.toBytes();
+        }
+        QFile other(copy);
+        if (!other.open(QIODevice::WriteOnly) || other.write(bytes) != bytes.size())
+            std::fprintf(stderr, "mkshots: cannot write %s\n", qPrintable(copy));
+        other.close();
+        QString problem;
+        if (!merge.compare(folder.path() + u'/', kDiary, {copy, {}, copy.chopped(4)}, &problem))
+            std::fprintf(stderr, "mkshots: %s\n", qPrintable(problem));
+        return new TfrmUnisci(merge, QStringLiteral("copia in conflitto (Syncthing, 2025-03-06 "
+                                                    "18:15:02)"));
+    };
+
     const Shot shots[] = {
         {"autenticazione", [&] { return static_cast<QWidget *>(w.frmPassword); }},
         {"avvio", [&] { return static_cast<QWidget *>(w.frmAvvio); }},
@@ -313,6 +342,7 @@ int main(int argc, char *argv[]) {
              p->refresh();
              return static_cast<QWidget *>(p);
          }},
+        {"unisci", mergeScreen, true},
     };
 
     int failed = 0;

@@ -3,7 +3,12 @@
 #include "diaries/DiaryFiles.h"
 #include "diaries/DiaryImport.h"
 #include "diaries/DiaryList.h"
+#include "diaries/ImportaFoglio.h"
+#include "diaries/Unisci.h"
 #include "help/Guida.h"
+#include "merge/ConflictCopies.h"
+#include "merge/MergeSession.h"
+#include "merge/SheetImport.h"
 #include "storage/Backups.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
@@ -12,14 +17,19 @@
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
 #include "ui/Page.h"
+#include "ui/PrintProgress.h"
 #include "ui/SafeConnect.h"
+#include "workspace/DatiPersonali.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QSet>
 
 #include <algorithm>
 
@@ -54,7 +64,9 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
             "Apertura diario</span><br><span style='font-family:Verdana; font-size:10pt'>"
             "1. Selezionare il diario nell'elenco e premere Apri archivio.<br>"
             "2. Fare clic sul cestino per eliminare il diario selezionato.<br>"
-            "3. Premere Annulla per uscire senza aprire un diario.</span>")
+            "3. Premere Annulla per uscire senza aprire un diario.<br>"
+            "4. Unisci diario e Importa da foglio portano nel diario selezionato le schede di "
+            "un'altra sua copia o di un foglio elettronico.</span>")
             .arg(Look::kMediumBlue.name()));
 
     auto *guida = placedPicture(pan, "imgGuida", ":/icons/guida.svg", "Guida", {760, 20, 40, 40});
@@ -62,34 +74,41 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
 
     auto *frame = new QWidget(pan);
     frame->setObjectName("sfoBonificiEmessi");
-    frame->setGeometry(30, 140, 760, 340);
+    frame->setGeometry(30, 140, 760, 290);
     frame->setStyleSheet(QStringLiteral("#sfoBonificiEmessi { border-radius: 8px; background: "
                                         "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
                                         "stop:1 white); }")
                              .arg(Look::kMediumBlue.name()));
     lstFiles = new QListWidget(frame);
     lstFiles->setObjectName("lstFiles");
-    lstFiles->setGeometry(12, 12, 736, 316);
+    lstFiles->setGeometry(12, 12, 736, 266);
     lstFiles->setAccessibleName("Elenco dei diari");
     // Enter or a double click on a diary opens it, as the button does.
     Safe::connect(lstFiles, &QListWidget::itemActivated, this, &TfrmApriArchivio::btnApriClick);
 
     lblCreati = new QLabel("Sono stati creati 0 diari.", pan);
     lblCreati->setObjectName("lblCreati");
-    lblCreati->setGeometry(30, 490, 600, 24);
+    lblCreati->setGeometry(30, 438, 600, 24);
     lblCreati->setFont(Look::font("Verdana", 12));
     lblCreati->setStyleSheet(QStringLiteral("color: %1").arg(Look::kGreen.name()));
     lblCartellaProgramma = new QLabel(pan);
     lblCartellaProgramma->setObjectName("lblCartellaProgramma");
-    lblCartellaProgramma->setGeometry(30, 514, 710, 22);
+    lblCartellaProgramma->setGeometry(30, 462, 710, 18);
     lblCartellaProgramma->setFont(Look::font("Verdana", 9));
     lblCartellaProgramma->setText(QStringLiteral("In grigio i diari della cartella del programma, "
                                                  "di sola lettura: aprendone uno se ne fa una "
                                                  "copia."));
     lblCartellaProgramma->hide();
+    lblConflitti = new QLabel(pan);
+    lblConflitti->setObjectName("lblConflitti");
+    lblConflitti->setGeometry(30, 480, 710, 18);
+    lblConflitti->setFont(Look::font("Verdana", 9));
+    lblConflitti->setText(QStringLiteral("Il simbolo di attenzione segna un diario con copie in "
+                                         "conflitto: Unisci diario le riunisce."));
+    lblConflitti->hide();
 
     auto *elimina = placedPicture(pan, "btnElimina", ":/icons/elimina.svg",
-                                  "Elimina il diario selezionato", {750, 488, 40, 40});
+                                  "Elimina il diario selezionato", {750, 436, 40, 40});
     Safe::connect(elimina, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnEliminaClick);
 
     lblFile = hidden(pan, "lblFile", QString());
@@ -101,9 +120,18 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     Safe::connect(annulla, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnAnnullaClick);
     auto *ripristina =
         wordButton(pan, "btnRipristina", "RIPRISTINA",
-                   "Ripristina una copia del diario selezionato", {180, 540, 190, 40});
+                   "Ripristina una copia del diario selezionato", {600, 498, 190, 36});
     Safe::connect(ripristina, &QAbstractButton::clicked, this,
                   &TfrmApriArchivio::btnRipristinaClick);
+    auto *unisci = wordButton(pan, "btnUnisci", QStringLiteral("UNISCI DIARIO…"),
+                              QStringLiteral("Unisci al diario selezionato un'altra sua copia"),
+                              {130, 498, 220, 36});
+    auto *importa = wordButton(pan, "btnImporta", QStringLiteral("IMPORTA DA FOGLIO…"),
+                               QStringLiteral("Importa nel diario selezionato le schede di un "
+                                              "foglio elettronico"),
+                               {360, 498, 230, 36});
+    Safe::connect(unisci, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnUnisciClick);
+    Safe::connect(importa, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnImportaClick);
 }
 
 void TfrmApriArchivio::listDiaries() {
@@ -117,6 +145,12 @@ void TfrmApriArchivio::listDiaries() {
     std::stable_sort(names.begin(), names.end(), DiaryList::lessThan);
     const QString where = QStringLiteral("Nella cartella del programma, che non si può scrivere: "
                                          "aprendolo se ne fa una copia nella cartella dei dati.");
+    QHash<QString, QString> conflicts; // diary name -> how its copies came
+    for (const ConflictCopies::Copy &c : ConflictCopies::inFolder(ProgramFolder::path())) {
+        QString &tools = conflicts[c.diary];
+        if (!tools.contains(c.tool))
+            tools += (tools.isEmpty() ? QString() : QStringLiteral(", ")) + c.tool;
+    }
     for (const QString &name : names) {
         auto *item = new QListWidgetItem(name, lstFiles);
         item->setFont(itemFont);
@@ -126,6 +160,13 @@ void TfrmApriArchivio::listDiaries() {
             item->setForeground(Look::kDimGray);
             item->setToolTip(where);
             item->setData(Qt::AccessibleDescriptionRole, where);
+        } else if (const QString tools = conflicts.value(name.chopped(4)); !tools.isEmpty()) {
+            const QString why = QStringLiteral("Ci sono copie in conflitto di questo diario, "
+                                               "lasciate da %1: Unisci diario le riunisce.")
+                                    .arg(tools);
+            item->setIcon(QIcon(QStringLiteral(":/icons/attenzione.svg")));
+            item->setToolTip(why);
+            item->setData(Qt::AccessibleDescriptionRole, why);
         }
     }
     // The list shows its first entry highlighted as soon as it has the focus:
@@ -135,6 +176,15 @@ void TfrmApriArchivio::listDiaries() {
     lblCreati->setText(QStringLiteral("Sono stati creati %1 diari.").arg(lstFiles->count()));
     lblCartellaProgramma->setToolTip(native(ProgramFolder::installPath()));
     lblCartellaProgramma->setVisible(!inProgram.isEmpty());
+    lblConflitti->setVisible(!conflicts.isEmpty());
+}
+
+void TfrmApriArchivio::selectDiary(const QString &fileName) {
+    const auto found = lstFiles->findItems(fileName, Qt::MatchExactly);
+    if (found.isEmpty())
+        return;
+    lstFiles->setCurrentItem(found.first());
+    found.first()->setSelected(true);
 }
 
 bool TfrmApriArchivio::selectedIsUsable(bool copyToOpen) {
@@ -187,6 +237,30 @@ void TfrmApriArchivio::btnApriClick() {
         return;
     if (!selectedIsUsable(true))
         return;
+    // A conflict copy beside it holds cards saved on another device: merged
+    // first, they are in the diary that opens.
+    const QString listed = lstFiles->currentItem()->text();
+    const QList<ConflictCopies::Copy> copies =
+        ConflictCopies::ofDiary(ProgramFolder::path(), listed.chopped(4));
+    if (!copies.isEmpty()) {
+        const QString more =
+            copies.size() > 1 ? QStringLiteral(" e altre %1").arg(copies.size() - 1) : QString();
+        switch (Msg::ask(this, QStringLiteral("Accanto al diario \"%1\" c'è una copia in "
+                                              "conflitto (%2%3), lasciata da un programma di "
+                                              "sincronizzazione quando il diario è stato "
+                                              "cambiato su due dispositivi.\r\n\r\nSi vuole "
+                                              "unirla ora al diario? Sì mostra l'unione, No apre "
+                                              "il diario com'è, Annulla resta qui.")
+                                   .arg(listed, copies.first().description(), more))) {
+        case Msg::Answer::Yes:
+            mergeConflictCopy(listed.chopped(4), 0);
+            return;
+        case Msg::Answer::No:
+            break;
+        default:
+            return;
+        }
+    }
     lblFile->setText(ProgramFolder::path() + Formats::trim(lstFiles->currentItem()->text()));
     lblMemory->setText(kPassword);
     close();
@@ -269,6 +343,134 @@ void TfrmApriArchivio::btnRipristinaClick() {
             this, QStringLiteral("Il diario è stato ripristinato dalla copia del %1.").arg(copy));
     else
         Msg::warning(this, problem);
+}
+
+QString TfrmApriArchivio::selectedForMerge(const QString &command) {
+    QListWidgetItem *item = lstFiles->currentItem();
+    if (!item || !item->isSelected()) {
+        Msg::warning(this, QStringLiteral("Attenzione: selezionare dall'elenco il diario in cui "
+                                          "portare le schede prima di premere il pulsante %1.")
+                               .arg(command));
+        return {};
+    }
+    if (item->data(kInProgramFolder).toBool()) {
+        Msg::warning(this, QStringLiteral("Attenzione: il diario \"%1\" si trova nella cartella "
+                                          "del programma %2, che non si può scrivere. Aprirlo una "
+                                          "volta ne fa una copia nella cartella dei dati, in cui "
+                                          "si possono poi portare le schede.")
+                               .arg(item->text(), native(ProgramFolder::installPath())));
+        return {};
+    }
+    return item->text().chopped(4);
+}
+
+bool TfrmApriArchivio::mergeInto(const QString &name, const Merge::Other &other,
+                                 const QString &label) {
+    Merge::Session session;
+    QString problem;
+    bool compared = false;
+    {
+        const WaitCursor wait;
+        compared = session.compare(ProgramFolder::path(), name, other, &problem);
+    }
+    if (!compared) {
+        Msg::warning(this, problem);
+        return false;
+    }
+    TfrmUnisci merge(session, label, this);
+    merge.exec();
+    return merge.merged();
+}
+
+void TfrmApriArchivio::mergeConflictCopy(const QString &name, int copy) {
+    const QString folder = ProgramFolder::path();
+    const QList<ConflictCopies::Copy> copies = ConflictCopies::ofDiary(folder, name);
+    if (copy >= copies.size())
+        return;
+    const ConflictCopies::Copy &c = copies[copy];
+    const Merge::Other other{c.diaryFile().isEmpty() ? QString() : folder + c.diaryFile(),
+                             {},
+                             folder + c.diary + c.marker};
+    if (mergeInto(name, other, QStringLiteral("copia in conflitto (%1)").arg(c.description()))) {
+        // Merged: kept with the diary's copies, never deleted.
+        for (const QString &f : c.files)
+            if (const QString problem = Backups::putAside(folder, name, f); !problem.isEmpty())
+                Msg::warning(this, problem);
+    }
+    listDiaries();
+    selectDiary(name + QStringLiteral(".dia"));
+}
+
+void TfrmApriArchivio::btnUnisciClick() {
+    const QString name = selectedForMerge(QStringLiteral("Unisci diario"));
+    if (name.isEmpty())
+        return;
+    const QString listed = lstFiles->currentItem()->text();
+    const QList<ConflictCopies::Copy> copies = ConflictCopies::ofDiary(ProgramFolder::path(), name);
+    if (!copies.isEmpty()) {
+        QStringList choices;
+        for (const ConflictCopies::Copy &c : copies)
+            choices << QStringLiteral("Copia in conflitto: %1").arg(c.description());
+        choices << QStringLiteral("Un altro file…");
+        bool ok = false;
+        const QString pick = QInputDialog::getItem(
+            this, QStringLiteral(" Nutrevo - Unisci diario"),
+            QStringLiteral("Che cosa unire al diario \"%1\":").arg(listed), choices, 0, false, &ok);
+        if (!ok)
+            return;
+        if (const qsizetype i = choices.indexOf(pick); i >= 0 && i < copies.size()) {
+            mergeConflictCopy(name, int(i));
+            return;
+        }
+    }
+    const QString file = Msg::chooseFile(
+        this, QStringLiteral("Scegli il diario da unire a \"%1\"").arg(listed), QDir::homePath(),
+        QStringLiteral("Diari di Nutrevo (*.dia);;Tutti i file (*)"));
+    if (file.isEmpty())
+        return;
+    // Its subject file is the one beside it, named as the workspace names it.
+    const bool diary = file.endsWith(QStringLiteral(".dia"), Qt::CaseInsensitive);
+    mergeInto(name, Merge::Other{file, {}, diary ? file.chopped(4) : QString()}, native(file));
+    listDiaries();
+    selectDiary(listed);
+}
+
+void TfrmApriArchivio::btnImportaClick() {
+    const QString name = selectedForMerge(QStringLiteral("Importa da foglio"));
+    if (name.isEmpty())
+        return;
+    const QString listed = lstFiles->currentItem()->text();
+    const QString file = Msg::chooseFile(
+        this, QStringLiteral("Scegli il foglio da importare in \"%1\"").arg(listed),
+        QDir::homePath(),
+        QStringLiteral("Fogli elettronici (*.csv *.xls *.txt *.htm *.html);;Tutti i file (*)"));
+    if (file.isEmpty())
+        return;
+    // The subject's data fill the columns a sheet lacks, as the workspace
+    // fills every new card.
+    TScheda defaults;
+    const DatiPersonali::Values subject =
+        DatiPersonali::load(ProgramFolder::path() + name + QStringLiteral(".ini"));
+    for (std::size_t i = 0; i < subject.size(); ++i)
+        defaults[DatiPersonali::keys()[i].field] = subject[i];
+    SheetImport::Sheet sheet;
+    QString problem;
+    bool read = false;
+    {
+        const WaitCursor wait;
+        read = SheetImport::read(file, sheet, &problem, defaults);
+    }
+    if (!read) {
+        Msg::warning(this, problem);
+        return;
+    }
+    TfrmImportaFoglio preview(sheet, file, this);
+    if (preview.exec() != QDialog::Accepted)
+        return;
+    mergeInto(name, Merge::Other{{}, sheet.cards, {}},
+              QStringLiteral("foglio %1").arg(native(file)));
+    listDiaries();
+    selectDiary(listed);
 }
 
 void TfrmApriArchivio::imgGuidaClick() { showHelp(this, HelpTopic::Diaries); }

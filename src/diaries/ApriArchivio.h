@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+namespace Merge {
+struct Other;
+}
 class QLabel;
 class QListWidget;
 
@@ -19,6 +22,10 @@ public:
     void btnEliminaClick();
     // Puts back a daily copy of the selected diary, chosen from a list.
     void btnRipristinaClick();
+    // Merges another diary (or a conflict copy of the selected one) into it.
+    void btnUnisciClick();
+    // Reads cards from a spreadsheet and merges them into the selected diary.
+    void btnImportaClick();
     void imgGuidaClick();
     // Lists the diaries again (run by every showing).
     void listDiaries();
@@ -36,10 +43,18 @@ protected:
     // data folder, made when the user agrees. True when the selected diary is
     // one the program can open, delete or restore.
     bool selectedIsUsable(bool copyToOpen);
+    // The name (less ".dia") of the selected diary of the data folder, or empty
+    // after saying why there is none; `command` names the button pressed.
+    QString selectedForMerge(const QString &command);
+    // Compares, shows the merge screen; true when the diary holds the other's cards.
+    bool mergeInto(const QString &name, const Merge::Other &other, const QString &label);
+    void mergeConflictCopy(const QString &name, int copy);
+    void selectDiary(const QString &fileName);
 
     QListWidget *lstFiles;
     QLabel *lblCreati;
     QLabel *lblCartellaProgramma;
     QLabel *lblFile;
     QLabel *lblMemory;
+    QLabel *lblConflitti;
 };

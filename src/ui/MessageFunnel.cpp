@@ -1,6 +1,7 @@
 #include "ui/MessageFunnel.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +20,11 @@ MessageFunnel::ShellOpener &opener() {
 MessageFunnel::PrintDialog &printDlg() {
     static MessageFunnel::PrintDialog d;
     return d;
+}
+
+MessageFunnel::FileChooser &fileChooser() {
+    static MessageFunnel::FileChooser c;
+    return c;
 }
 
 Msg::Answer showBox(QWidget *parent, Msg::Kind kind, const QString &text) {
@@ -87,6 +93,14 @@ bool Msg::choosePrinter(QWidget *parent, QPrinter &printer, const QString &pdfFi
     return dlg.exec() == QDialog::Accepted;
 }
 
+QString Msg::chooseFile(QWidget *parent, const QString &caption, const QString &folder,
+                        const QString &filter) {
+    if (fileChooser())
+        return fileChooser()(caption);
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+void MessageFunnel::setFileChooser(FileChooser c) { fileChooser() = std::move(c); }
 void MessageFunnel::setBoxHandler(BoxHandler h) { boxHandler() = std::move(h); }
 void MessageFunnel::setShellOpener(ShellOpener o) { opener() = std::move(o); }
 void MessageFunnel::setPrintDialog(PrintDialog d) { printDlg() = std::move(d); }

@@ -32,6 +32,11 @@ inline Answer ask(QWidget *p, const QString &t) { return show(p, Kind::Question,
 // on the default printer as ever; a print to a PDF file goes by default to
 // pdfFile. pages > 0 offers a page range. False when the user cancels.
 bool choosePrinter(QWidget *parent, QPrinter &printer, const QString &pdfFile, int pages = 0);
+
+// The dialog that chooses an existing file to read, starting in `folder`;
+// empty when the user cancels.
+QString chooseFile(QWidget *parent, const QString &caption, const QString &folder,
+                   const QString &filter);
 } // namespace Msg
 
 namespace MessageFunnel {
@@ -40,11 +45,14 @@ using BoxHandler = std::function<Msg::Answer(Msg::Kind, const QString &)>;
 using ShellOpener = std::function<void(const QString &argument)>;
 // Shows the print dialog for the printer; false when the user cancels.
 using PrintDialog = std::function<bool(QWidget *parent, QPrinter &printer)>;
+// Answers the file dialog with a path (empty: cancelled).
+using FileChooser = std::function<QString(const QString &caption)>;
 
 // An empty handler restores the real one.
 void setBoxHandler(BoxHandler h);
 void setShellOpener(ShellOpener o);
 void setPrintDialog(PrintDialog d);
+void setFileChooser(FileChooser c);
 
 const ShellOpener &shellOpener();
 const PrintDialog &printDialog();

@@ -1,5 +1,6 @@
 #include "diaries/DiaryList.h"
 
+#include "merge/ConflictCopies.h"
 #include "storage/Formats.h"
 
 #include <QDir>
@@ -27,7 +28,9 @@ QStringList DiaryList::names(const QString &folder) {
     QDir dir(folder);
     QStringList out;
     for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (n.endsWith(QStringLiteral(".dia"), Qt::CaseInsensitive))
+        // A synchronisation tool's conflict copy is merged into its diary, never
+        // opened as one.
+        if (n.endsWith(QStringLiteral(".dia"), Qt::CaseInsensitive) && !ConflictCopies::parse(n))
             out.append(n);
     std::stable_sort(out.begin(), out.end(), lessThan);
     return out;

@@ -257,6 +257,43 @@ QStringList planParagraphs() {
             "un nome che finisce in .scartato-1."),
     };
 }
+QStringList mergeParagraphs() {
+    return {
+        QStringLiteral(
+            "Il pulsante \"Unisci diario…\" della finestra di apertura porta nel diario "
+            "selezionato le schede di un'altra copia dello stesso diario, ad esempio quella "
+            "compilata a casa e portata in studio su una chiavetta USB o ricevuta per posta "
+            "elettronica: si sceglie il file e il programma confronta i due diari scheda per "
+            "scheda prima di scrivere qualsiasi cosa."),
+        QStringLiteral(
+            "La finestra \"Unisci diario\" elenca le schede che ci sono solo nell'altro file, che "
+            "vengono aggiunte, e quelle della stessa data con campi diversi, in conflitto, "
+            "mostrate una accanto all'altra con i campi diversi in giallo. Per ogni conflitto si "
+            "sceglie se tenere la scheda di questo diario, prendere quella dell'altro file o "
+            "tenerle entrambe; le schede uguali restano come sono. Allo stesso modo si uniscono "
+            "i dati personali del soggetto."),
+        QStringLiteral(
+            "\"Applica\" fa prima una copia di sicurezza del diario nella cartella Backup, poi "
+            "scrive in un solo passo il diario unito, con le schede in ordine di data (una "
+            "scheda senza data resta dopo quella che seguiva); \"Annulla\" non scrive nulla. Un "
+            "diario in uso su un'altra postazione non viene toccato: basta riprovare fra "
+            "qualche istante."),
+        QStringLiteral(
+            "Chi tiene i diari in una cartella sincronizzata (Syncthing, Nextcloud, ownCloud, "
+            "Dropbox) trova a volte una copia in conflitto, lasciata dal programma di "
+            "sincronizzazione quando lo stesso diario è stato cambiato su due dispositivi: "
+            "nell'elenco il diario è segnato con il simbolo di attenzione, e \"Unisci diario…\" "
+            "o l'apertura del diario propongono di unire la copia; dopo l'unione la copia è "
+            "spostata nella cartella Backup del diario."),
+        QStringLiteral(
+            "\"Importa da foglio…\" legge le schede da un file CSV o dal foglio elettronico "
+            "esportato dal programma: la prima riga dà i nomi delle colonne (ad esempio Data, "
+            "Peso, Colazione, Note, in italiano o in inglese), separate da punto e virgola, "
+            "virgola o tabulazione; le date sono nella forma gg/mm/aaaa, i numeri con la virgola "
+            "o il punto decimale. Un'anteprima mostra le prime righe e quelle rifiutate con il "
+            "motivo; \"Avanti\" porta alla stessa finestra di unione."),
+    };
+}
 } // namespace
 
 QString HelpTopics::title(HelpTopic topic) {
@@ -273,6 +310,8 @@ QString HelpTopics::title(HelpTopic topic) {
         return QStringLiteral("Accesso al programma");
     case HelpTopic::Plan:
         return QStringLiteral("Piano alimentare");
+    case HelpTopic::Merge:
+        return QStringLiteral("Unire e importare diari");
     }
     return {};
 }
@@ -291,6 +330,8 @@ QStringList HelpTopics::paragraphs(HelpTopic topic) {
         return loginParagraphs();
     case HelpTopic::Plan:
         return planParagraphs();
+    case HelpTopic::Merge:
+        return mergeParagraphs();
     }
     return {};
 }

@@ -12,6 +12,7 @@ enum class HelpTopic {
     Patients, // the patients overview
     Login,    // the login window (F1)
     Plan,     // the diet plan window
+    Merge,    // merging a diary, its conflict copies and a spreadsheet into it
 };
 
 namespace HelpTopics {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -215,9 +216,10 @@ bool removeIfThere(const QString &path) {
 
 // Copies the diary under its shared lock, so no half-saved card is copied, and
 // the files beside it with it: all or none. With unlessSame, nothing is copied
-// when the newest copy holds the same bytes.
+// when the newest copy holds the same bytes. With lockHeld, the caller holds
+// the diary's lock already (a second lock of this process would wait for it).
 QString copySet(const QString &programFolder, const QString &name, const QString &base,
-                bool unlessSame) {
+                bool unlessSame, bool lockHeld = false) {
     QString bad;
     if (const Problem p = copiesFolder(programFolder, name, true, &bad); p != Problem::None)
         return folderProblem(p, bad, name);
@@ -226,7 +228,7 @@ QString copySet(const QString &programFolder, const QString &name, const QString
     // The copy runs while the user works: a diary deleted meanwhile is not
     // brought back empty, and there is nothing to copy.
     DiaryFile lock;
-    if (!lock.open(dia(stem), DiaryFile::Mode::ReadExisting))
+    if (!lockHeld && !lock.open(dia(stem), DiaryFile::Mode::ReadExisting))
         return lock.problem() == Problem::Missing ? QString() : refused(lock.problem(), dia(stem));
     Source diary;
     Beside beside;
@@ -385,4 +387,48 @@ QString Backups::restore(const QString &programFolder, const QString &name, cons
         return failed(dir + kLastRestore);
     rotate(programFolder, name);
     return {};
+}
+
+QString Backups::keep(const QString &programFolder, const QString &name, const QDateTime &now,
+                      bool lockHeld) {
+    const QString kept = now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString problem = copySet(programFolder, name, kept, false, lockHeld);
+    if (problem.isEmpty())
+        rotate(programFolder, name);
+    return problem;
+}
+
+QString Backups::putAside(const QString &programFolder, const QString &name,
+                          const QString &fileName) {
+    QString bad;
+    if (const Problem p = copiesFolder(programFolder, name, true, &bad); p != Problem::None)
+        return folderProblem(p, bad, name);
+    const QString from = programFolder + fileName;
+    const QString dir = folderOf(programFolder, name);
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? fileName.left(dot) : fileName;
+    const QString ext = dot > 0 ? fileName.mid(dot) : QString();
+    for (int n = 1; n <= 1000; ++n) {
+        const QString to =
+            dir + (n == 1 ? fileName : QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext));
+        // Never over a file already kept there; the entry moves as it is, a
+        // link is never followed.
+        int rc = ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(),
+                             RENAME_NOREPLACE);
+        if (rc != 0 && errno == EINVAL) { // a file system without the flag
+            struct stat st {};
+            if (::lstat(native(to).constData(), &st) == 0)
+                continue;
+            rc = ::rename(native(from).constData(), native(to).constData());
+        }
+        if (rc == 0) {
+            SafeIo::syncFolder(to);
+            SafeIo::syncFolder(from);
+            return {};
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return QStringLiteral("Impossibile spostare il file \"%1\" nella cartella \"%2\".")
+        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(dir));
 }

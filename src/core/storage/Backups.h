@@ -37,6 +37,19 @@ QFuture<QString> startDaily(const QString &programFolder, const QString &name, c
 // The copies there are, newest first, by their base name ("2024-05-01").
 QStringList list(const QString &programFolder, const QString &name);
 
+// Keeps the diary and the files beside it as they are now, as the copy
+// "<yyyy-mm-dd>-<hhmmss>" of `now`, before the whole diary is rewritten (a
+// merge). With lockHeld the caller holds the diary's lock already. Empty on
+// success, else the sentence.
+QString keep(const QString &programFolder, const QString &name, const QDateTime &now,
+             bool lockHeld = false);
+
+// Moves a file of the program folder into the diary's folder of copies under
+// its own name (a number added when the name is taken there): a conflict copy
+// a synchronisation tool left is kept there once merged. Empty on success,
+// else the sentence.
+QString putAside(const QString &programFolder, const QString &name, const QString &fileName);
+
 // Puts a copy back as the diary (and the files beside it), after keeping the
 // current files as a copy of their own. Empty on success, else the sentence.
 QString restore(const QString &programFolder, const QString &name, const QString &copy,

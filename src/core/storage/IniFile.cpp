@@ -82,6 +82,19 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     lines_.insert(end, line);
 }
 
+QList<IniFile::Entry> IniFile::entries() const {
+    QList<Entry> out;
+    QString section;
+    for (const QString &l : lines_) {
+        if (isSectionLine(l, &section))
+            continue;
+        const qsizetype eq = l.indexOf('=');
+        if (eq > 0)
+            out.append({section, Formats::trim(l.left(eq)), Formats::trim(l.mid(eq + 1))});
+    }
+    return out;
+}
+
 QByteArray IniFile::bytes() const {
     QByteArray out;
     for (const QString &l : lines_)

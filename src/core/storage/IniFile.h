@@ -34,6 +34,13 @@ public:
     // The whole file to a device; false when the device takes fewer bytes.
     bool writeTo(QIODevice &out) const;
 
+    // Every key with its value, section by section in the file's order; lines
+    // before the first section belong to none (empty section name).
+    struct Entry {
+        QString section, key, value;
+    };
+    QList<Entry> entries() const;
+
     QByteArray bytes() const;
     const QString &path() const { return path_; }
 
