@@ -47,6 +47,9 @@ my @ALLOWED_INCLUDES = (
     'src/workspace/Diario.cpp -> trend/Andamento.h',
     # The card form takes each field's memo and label from the field table.
     'src/lists/StampaScheda.cpp -> workspace/WorkspaceFields.h',
+    # The overview opens the plan of a diary it has not opened in the workspace.
+    'src/patients/Pazienti.cpp -> plan/ClosedDiary.h',
+    'src/patients/Pazienti.cpp -> plan/Piano.h',
 );
 
 # Include cycles between files (a .h and its .cpp are one file here), written
@@ -57,6 +60,9 @@ my @ALLOWED_CYCLES = (
     # The diary file copies itself without a card through CardRemoval, whose
     # removal of a card with a message goes through the diary file's lock.
     'core/storage/CardRemoval -> core/storage/DiaryFile',
+    # The diary list leaves out the conflict copies, which are recognised by
+    # the name of the diary they belong to.
+    'core/diaries/DiaryList -> core/merge/ConflictCopies',
     # The workspace window and the parts it is built from.
     'workspace/Diario -> workspace/FieldRules',
     'workspace/Diario -> workspace/WorkspaceCommands',
