@@ -8,6 +8,7 @@
 #include "ui/MessageFunnel.h"
 #include "ui/Page.h"
 #include "ui/SafeConnect.h"
+#include "ui/Shapes.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -92,10 +93,8 @@ TfrmImportaFoglio::TfrmImportaFoglio(const SheetImport::Sheet &sheet, const QStr
     if (sheet.refused.isEmpty())
         lstRifiutate->addItem(QStringLiteral("Nessuna riga rifiutata."));
 
-    auto *avanti =
-        DialogParts::button(pan, "btnAvanti", QStringLiteral("Avanti"), {670, 572, 105, 36});
-    auto *annulla =
-        DialogParts::button(pan, "btnAnnulla", QStringLiteral("Annulla"), {785, 572, 105, 36});
+    auto *avanti = dialogButton(pan, "btnAvanti", QStringLiteral("Avanti"), {670, 572, 105, 36});
+    auto *annulla = dialogButton(pan, "btnAnnulla", QStringLiteral("Annulla"), {785, 572, 105, 36});
     Safe::connect(avanti, &QPushButton::clicked, this, &TfrmImportaFoglio::btnAvantiClick);
     Safe::connect(annulla, &QPushButton::clicked, this, &TfrmImportaFoglio::btnAnnullaClick);
     setTabOrder(tblAnteprima, lstRifiutate);

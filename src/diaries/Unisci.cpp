@@ -240,12 +240,12 @@ TfrmUnisci::TfrmUnisci(Merge::Session &session, const QString &other, QWidget *o
         y += 26;
     }
     Safe::connect(group, &QButtonGroup::idClicked, this, &TfrmUnisci::choose);
-    btnTuttiNostri = DialogParts::button(right, "btnTuttiNostri",
-                                         QStringLiteral("Tutti i conflitti: questo diario"),
-                                         {320, 334, 240, 30});
+    btnTuttiNostri =
+        dialogButton(right, "btnTuttiNostri", QStringLiteral("Tutti i conflitti: questo diario"),
+                     {320, 334, 240, 30});
     btnTuttiLoro =
-        DialogParts::button(right, "btnTuttiLoro",
-                            QStringLiteral("Tutti i conflitti: l'altro file"), {320, 372, 240, 30});
+        dialogButton(right, "btnTuttiLoro", QStringLiteral("Tutti i conflitti: l'altro file"),
+                     {320, 372, 240, 30});
     Safe::connect(btnTuttiNostri, &QPushButton::clicked, this, [this] { btnTuttiClick(false); });
     Safe::connect(btnTuttiLoro, &QPushButton::clicked, this, [this] { btnTuttiClick(true); });
     const bool anyConflict = !r.conflicts.empty() || sideConflicts > 0;
@@ -259,10 +259,8 @@ TfrmUnisci::TfrmUnisci(Merge::Session &session, const QString &other, QWidget *o
     panInfo->setStyleSheet(QStringLiteral("color: white;"));
     panInfo->setWordWrap(false);
 
-    auto *applica =
-        DialogParts::button(pan, "btnApplica", QStringLiteral("Applica"), {770, 606, 105, 36});
-    auto *annulla =
-        DialogParts::button(pan, "btnAnnulla", QStringLiteral("Annulla"), {885, 606, 105, 36});
+    auto *applica = dialogButton(pan, "btnApplica", QStringLiteral("Applica"), {770, 606, 105, 36});
+    auto *annulla = dialogButton(pan, "btnAnnulla", QStringLiteral("Annulla"), {885, 606, 105, 36});
     Safe::connect(applica, &QPushButton::clicked, this, &TfrmUnisci::btnApplicaClick);
     Safe::connect(annulla, &QPushButton::clicked, this, &TfrmUnisci::btnAnnullaClick);
 

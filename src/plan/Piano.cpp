@@ -99,8 +99,8 @@ TfrmPiano::TfrmPiano(DiaryWorkspace &workspace, const QDate &today)
     cboPrescrizione->setFont(Look::font("Verdana", 10));
     cboPrescrizione->setAccessibleName("Prescrizione");
     lblPrescrizione->setBuddy(cboPrescrizione);
-    auto *btnNuova = DialogParts::button(pan, "btnNuova", "&Nuova", {404, 64, 90, 32});
-    btnElimina = DialogParts::button(pan, "btnElimina", "&Elimina", {500, 64, 90, 32});
+    auto *btnNuova = dialogButton(pan, "btnNuova", "&Nuova", {404, 64, 90, 32});
+    btnElimina = dialogButton(pan, "btnElimina", "&Elimina", {500, 64, 90, 32});
     auto *lblDal = label(pan, "lblDal", "&Valida dal:", {612, 65, 106, 30}, true);
     txtDal = new QLineEdit(pan);
     txtDal->setObjectName("txtDal");
@@ -207,8 +207,7 @@ void TfrmPiano::buildPlanPanel(QWidget *pan) {
     cboGiorno->setAccessibleName("Giorno della settimana");
     for (int d = 0; d < MealPlan::kDays; ++d)
         cboGiorno->addItem(MealPlan::weekdayName(d));
-    btnCopia =
-        DialogParts::button(pan, "btnCopia", "&Copia negli altri giorni", {376, 148, 176, 30});
+    btnCopia = dialogButton(pan, "btnCopia", "&Copia negli altri giorni", {376, 148, 176, 30});
     hinted(chkSettimana, "Spuntare per indicare un piano diverso per ogni giorno della "
                          "settimana, per esempio per i giorni di allenamento.");
     hinted(cboGiorno, "Il giorno della settimana di cui si vede il piano.");
@@ -311,8 +310,8 @@ void TfrmPiano::buildProposalPanel(QWidget *pan) {
     txtDeficit = numberField(pan, "txtDeficit", {790, 204, 84, 30}, 5, lblDeficit,
                              "Deficit in kcal al giorno");
     txtDeficit->setText(kDefaultDeficit);
-    auto *btnCalcola = DialogParts::button(pan, "btnCalcola", "Ca&lcola", {590, 242, 136, 32});
-    btnUsa = DialogParts::button(pan, "btnUsa", "&Usa il valore", {738, 242, 136, 32});
+    auto *btnCalcola = dialogButton(pan, "btnCalcola", "Ca&lcola", {590, 242, 136, 32});
+    btnUsa = dialogButton(pan, "btnUsa", "&Usa il valore", {738, 242, 136, 32});
     btnUsa->setEnabled(false);
     lblCalcolo = label(pan, "lblCalcolo", {}, {590, 282, 284, 286});
     lblCalcolo->setFont(Look::font("Verdana", 9));
@@ -348,8 +347,8 @@ void TfrmPiano::buildBottom(QWidget *pan) {
     panInfo->setStyleSheet("color: white;");
     panInfo->setWordWrap(true);
     panInfo->setAccessibleName("Suggerimento");
-    auto *btnSalva = DialogParts::button(pan, "btnSalva", "&Salva", {646, 585, 114, 36});
-    auto *btnAnnulla = DialogParts::button(pan, "btnAnnulla", "Annulla", {772, 585, 114, 36});
+    auto *btnSalva = dialogButton(pan, "btnSalva", "&Salva", {646, 585, 114, 36});
+    auto *btnAnnulla = dialogButton(pan, "btnAnnulla", "Annulla", {772, 585, 114, 36});
     hinted(btnSalva, "Salva il piano nel file accanto al diario e chiude la finestra.");
     hinted(btnAnnulla, "Chiude la finestra; se il piano è cambiato chiede prima se salvarlo "
                        "(Esc).");
