@@ -36,10 +36,14 @@ protected:
     // data folder, made when the user agrees. True when the selected diary is
     // one the program can open, delete or restore.
     bool selectedIsUsable(bool copyToOpen);
+    // Where closing the window leads: back to the start, or into the workspace.
+    enum class Leaving { ToStart, ToWorkspace };
+    void setLeaving(Leaving to);
 
     QListWidget *lstFiles;
     QLabel *lblCreati;
     QLabel *lblCartellaProgramma;
     QLabel *lblFile;
     QLabel *lblMemory;
+    Leaving leaving_ = Leaving::ToStart;
 };

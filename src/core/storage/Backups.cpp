@@ -214,7 +214,9 @@ QString copyPair(const QString &programFolder, const QString &name, const QStrin
     // brought back empty, and there is nothing to copy.
     DiaryFile lock;
     if (!lock.open(diary, DiaryFile::Mode::ReadExisting))
-        return lock.problem() == Problem::Missing ? QString() : refused(lock.problem(), diary);
+        return lock.status().problem() == Problem::Missing
+                   ? QString()
+                   : refused(lock.status().problem(), diary);
     Source dia, sub;
     if (QString problem = openPair(diary, ini, &dia, &sub); !problem.isEmpty())
         return problem;
@@ -342,7 +344,7 @@ QString Backups::restore(const QString &programFolder, const QString &name, cons
         // Under the diary's lock: a writer elsewhere waits, then sees the new file.
         DiaryFile lock;
         if (!lock.open(diary, DiaryFile::Mode::Write))
-            return SafeIo::message(lock.problem(), diary);
+            return SafeIo::message(lock.status().problem(), diary);
         SafeIo::Staged newIni;
         if (sub.fd.valid() && !(newIni = stageCopy(sub, ini)).valid())
             return notRestored(ini);

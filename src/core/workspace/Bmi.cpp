@@ -1,5 +1,7 @@
 #include "workspace/Bmi.h"
 
+#include "storage/Numbers.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -70,4 +72,12 @@ int Bmi::categoryIndex(double index, Sesso sesso) {
 QString Bmi::category(double index, Sesso sesso) {
     const auto row = std::size_t(categoryIndex(index, sesso));
     return QString::fromLatin1(sesso == Sesso::Donna ? kDonna[row] : kUomo[row]);
+}
+
+Result<double> Bmi::typed(const QString &text) {
+    if (const auto v = Numbers::read(text))
+        return {*v, {}};
+    return {0,
+            {SafeIo::Problem::Invalid,
+             QStringLiteral("'%1' is not a valid floating point value").arg(text)}};
 }
