@@ -1,10 +1,13 @@
 // Navigation and save read or write one record whatever the diary's size.
 #include "BenchDiaries.h"
 #include "storage/DiaryFile.h"
+#include "workspace/DiarySession.h"
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -108,8 +111,76 @@ void BM_SaveNew(benchmark::State &st) {
         st.ResumeTiming();
     }
 }
+// A new card's save as the workspace makes it, at any size: the question
+// about a second card of one day answered from the dates the session keeps.
+// Paired with the machine's limit for the same bytes, a synced append of one
+// record. Both grow one diary per size (not a .dia, so no day's copy of it is
+// made); the session, reading it after the appends, sees it as it is.
+QString growingDiary(qint64 cards) {
+    const QString path =
+        benchDiary(QString("n%1.diario").arg(cards), cards, [](qint64) { return sampleCard(); });
+    QFile f(path); // on disk before timing, as in diaryOf()
+    if (f.open(QIODevice::ReadOnly))
+        ::fsync(f.handle());
+    return path;
+}
+
+void BM_AppendSynced(benchmark::State &st) {
+    const QString path = growingDiary(st.range(0));
+    const QByteArray raw = sampleCard().toBytes();
+    for (auto _ : st) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        const off_t end = ::lseek(fd, 0, SEEK_END);
+        if (::pwrite(fd, raw.constData(), size_t(raw.size()), end) != raw.size() ||
+            ::fsync(fd) != 0)
+            st.SkipWithError("append failed");
+        ::close(fd);
+    }
+}
+
+void BM_SessionSaveNew(benchmark::State &st) {
+    const QString path = growingDiary(st.range(0));
+    DiarySession session;
+    session.setDiary(path, QStringLiteral("Bench"), QString());
+    session.start();
+    TScheda card = sampleCard();
+    // The dates are read while the user works: not part of a save.
+    session.newCard(card, card[Scheda::Data]);
+    if (session.save(card).outcome != DiarySession::Outcome::DuplicateDate)
+        st.SkipWithError("dates not read");
+    QDate day(2030, 1, 1);
+    for (auto _ : st) {
+        card = session.newCard(card, day.toString(QStringLiteral("dd/MM/yyyy")));
+        card[Scheda::Paziente] = QStringLiteral("Mario Rossi");
+        day = day.addDays(1);
+        if (session.save(card).outcome != DiarySession::Outcome::Inserted)
+            st.SkipWithError("not inserted");
+    }
+}
+// The same save answering the question by reading the whole diary, as a
+// single question without a session does.
+void BM_SaveNewReadingDates(benchmark::State &st) {
+    const QString path = growingDiary(st.range(0));
+    TScheda card = sampleCard();
+    QDate day(2040, 1, 1);
+    for (auto _ : st) {
+        card[Scheda::Data] = day.toString(QStringLiteral("dd/MM/yyyy"));
+        day = day.addDays(1);
+        if (CardDates::firstWithDate(path, card[Scheda::Data]) != 0 ||
+            DiaryFile::save(path, -1, card).outcome != DiaryFile::Outcome::Saved)
+            st.SkipWithError("not inserted");
+    }
+}
 } // namespace
 
+BENCHMARK(BM_AppendSynced)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(30)->UseRealTime();
+BENCHMARK(BM_SessionSaveNew)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(30)->UseRealTime();
+BENCHMARK(BM_SaveNewReadingDates)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(5)
+    ->UseRealTime();
 BENCHMARK(BM_SaveOld)->Arg(10)->Arg(100000)->UseRealTime();
 BENCHMARK(BM_SaveChecked)->Arg(10)->Arg(100000)->UseRealTime();
 BENCHMARK(BM_SaveNew)->Arg(10)->Arg(100000)->UseRealTime();

@@ -231,7 +231,7 @@ void TestApriArchivio::restoreCopy() {
     QCOMPARE(boxes[0].kind, Msg::Kind::Confirmation);
     QCOMPARE(boxes[1].text, QString::fromUtf8("Il diario è stato ripristinato dalla copia del "
                                               "2024-05-01."));
-    QCOMPARE(QFileInfo(folder + "Rossi.dia").size(), 2 * 2166);
+    QCOMPARE(QFileInfo(folder + "Rossi.dia").size(), 2 * Scheda::kSize);
     QCOMPARE(Backups::list(folder, "Rossi").size(), 2); // the replaced diary is kept as a copy
 }
 

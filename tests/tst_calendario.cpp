@@ -24,12 +24,11 @@ private slots:
     void startsTodayInItalian();
     void importsIntoFieldOfModeWord_data();
     void importsIntoFieldOfModeWord();
-    void unknownModeWordStaysOpen();
     void annullaChangesNothing();
     void worksWithoutTheWorkspaceWindow();
 
 private:
-    void open(const QString &mode);
+    void open(CalendarField target);
     void click(const char *name) {
         QTest::mouseClick(cal_->findChild<QPushButton *>(name), Qt::LeftButton);
     }
@@ -52,10 +51,10 @@ namespace {
 // Only what the windows opened from the workspace may ask of it.
 struct FakeWorkspace : DiaryWorkspace {
     QWidget owner;
+    DiarySession none;
     QHash<int, QString> texts;
     QWidget *ownerWidget() override { return &owner; }
-    QString diaryPath() const override { return {}; }
-    QString diaryName() const override { return {}; }
+    const DiarySession &session() const override { return none; }
     QString fieldText(int f) const override { return texts.value(f); }
     void setFieldText(int f, const QString &text) override { texts[f] = text; }
     TScheda cardFromFields() const override { return {}; }
@@ -66,9 +65,8 @@ struct FakeWorkspace : DiaryWorkspace {
 
 void TestCalendario::worksWithoutTheWorkspaceWindow() {
     FakeWorkspace fake;
-    auto *cal = new TfrmCalendario(&fake);
+    auto *cal = new TfrmCalendario(&fake, CalendarField::MeasureDate);
     QCOMPARE(cal->parentWidget(), &fake.owner);
-    cal->setMemory("diario_data");
     cal->show();
     QVERIFY(QTest::qWaitForWindowExposed(cal));
     QTest::mouseClick(cal->findChild<QPushButton *>("btnImportaData"), Qt::LeftButton);
@@ -76,15 +74,14 @@ void TestCalendario::worksWithoutTheWorkspaceWindow() {
              (QHash<int, QString>{{Scheda::Data, QDate::currentDate().toString("dd/MM/yyyy")}}));
 }
 
-void TestCalendario::open(const QString &mode) {
-    cal_ = new TfrmCalendario(workspace_);
-    cal_->setMemory(mode);
+void TestCalendario::open(CalendarField target) {
+    cal_ = new TfrmCalendario(workspace_, target);
     cal_->show();
     QVERIFY(QTest::qWaitForWindowExposed(cal_));
 }
 
 void TestCalendario::startsTodayInItalian() {
-    open("diari_datanasc");
+    open(CalendarField::BirthDate);
     QCOMPARE(cal_->windowTitle(), QString(" Importazione data"));
     QCOMPARE(cal_->size(), QSize(253, 294));
     auto *cal = cal_->findChild<QCalendarWidget *>("calAppuntamenti");
@@ -103,20 +100,22 @@ void TestCalendario::startsTodayInItalian() {
 }
 
 void TestCalendario::importsIntoFieldOfModeWord_data() {
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<CalendarField>("mode");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("dataNasc");
     QTest::addColumn<QString>("data");
     const QString today = QDate::currentDate().toString("dd/MM/yyyy");
-    QTest::newRow("birth, today") << "diari_datanasc" << QDate() << today << "02/02/2020";
-    QTest::newRow("birth, 5 March 1970") << "diari_datanasc" << QDate(1970, 3, 5) << "05/03/1970"
-                                         << "02/02/2020";
-    QTest::newRow("measurement") << "diario_data" << QDate(2024, 12, 31) << "01/01/1950"
+    QTest::newRow("birth, today") << CalendarField::BirthDate << QDate() << today << "02/02/2020";
+    QTest::newRow("birth, 5 March 1970")
+        << CalendarField::BirthDate << QDate(1970, 3, 5) << "05/03/1970"
+        << "02/02/2020";
+    QTest::newRow("measurement") << CalendarField::MeasureDate << QDate(2024, 12, 31)
+                                 << "01/01/1950"
                                  << "31/12/2024";
 }
 
 void TestCalendario::importsIntoFieldOfModeWord() {
-    QFETCH(QString, mode);
+    QFETCH(CalendarField, mode);
     QFETCH(QDate, date);
     QFETCH(QString, dataNasc);
     QFETCH(QString, data);
@@ -130,21 +129,8 @@ void TestCalendario::importsIntoFieldOfModeWord() {
     QCOMPARE(workspace_->field(Scheda::Data)->text(), data);
 }
 
-void TestCalendario::unknownModeWordStaysOpen() {
-    // Compared exactly: case and neighbouring words do not count.
-    for (const char *mode : {"", "Diario_data", "diario_datanasc", "diario_data "}) {
-        open(mode);
-        click("btnImportaData");
-        QVERIFY2(cal_->isVisible(), mode);
-        click("btnAnnulla");
-        QVERIFY(!cal_->isVisible());
-        QCOMPARE(workspace_->field(Scheda::DataNasc)->text(), QString("01/01/1950"));
-        QCOMPARE(workspace_->field(Scheda::Data)->text(), QString("02/02/2020"));
-    }
-}
-
 void TestCalendario::annullaChangesNothing() {
-    for (const char *mode : {"diari_datanasc", "diario_data"}) {
+    for (CalendarField mode : {CalendarField::BirthDate, CalendarField::MeasureDate}) {
         open(mode);
         cal_->findChild<QCalendarWidget *>("calAppuntamenti")->setSelectedDate({1999, 9, 9});
         click("btnAnnulla");

@@ -369,12 +369,12 @@ void TestCampi::tabMovesOnInEveryField() {
         }
     });
     watch.start(20);
-    for (const WorkspaceField &f : workspaceFields()) {
-        QLineEdit *e = edit(f.name);
+    for (const FieldRow &f : FieldTable::kRows) {
+        QLineEdit *e = edit(f.control);
         e->setFocus();
         const QString before = e->text();
         Keys::type(e, "{TAB}");
-        QVERIFY2(QApplication::focusWidget() != e, f.name);
+        QVERIFY2(QApplication::focusWidget() != e, f.control);
         QCOMPARE(e->text(), before);
     }
     QTest::qWait(40);
@@ -385,10 +385,10 @@ void TestCampi::leavingEmptyNumberField_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("left");
-    for (const WorkspaceField &f : workspaceFields())
+    for (const FieldRow &f : FieldTable::kRows)
         if (f.group == FieldGroup::Number || f.group == FieldGroup::Weight)
-            QTest::addRow("%s empty", f.name) << f.name << ""
-                                              << "0";
+            QTest::addRow("%s empty", f.control) << f.control << ""
+                                                 << "0";
     QTest::newRow("blanks count as empty") << "txtPeso"
                                            << "   "
                                            << "0";

@@ -6,8 +6,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <stdexcept>
-
 namespace {
 DatiPersonali::Values values(const QStringList &l) { return {l[0], l[1], l[2], l[3], l[4], l[5]}; }
 } // namespace
@@ -59,7 +57,7 @@ void TestDatiPersonali::roundTripKeepsAccents() {
     const auto v = values({QString::fromUtf8("Niccolò Citè"), "F", "", "0", "333 1234567", "0"});
     DatiPersonali::store(path, v);
     QVERIFY(Fixtures::readAll(path).contains("Nome=Niccol\xF2 Cit\xE8\r\n"));
-    QCOMPARE(DatiPersonali::load(path), v);
+    QCOMPARE(DatiPersonali::load(path).value, v);
 }
 
 void TestDatiPersonali::missingGivesEmpty_data() {
@@ -74,7 +72,7 @@ void TestDatiPersonali::missingGivesEmpty() {
     const QString path = dir_.filePath(QTest::currentDataTag()) + ".ini";
     if (!content.isEmpty())
         Fixtures::writeFile(path, content);
-    for (const QString &v : DatiPersonali::load(path))
+    for (const QString &v : DatiPersonali::load(path).value)
         QCOMPARE(v, QString());
 }
 
@@ -88,7 +86,7 @@ void TestDatiPersonali::handWrittenFileReadAndKept() {
                               "Nome=Vecchio\r\n"
                               "\r\n"
                               "[Dopo]\r\nK=v\r\n");
-    QCOMPARE(DatiPersonali::load(path), values({"Vecchio", "", "", "", "", "60"}));
+    QCOMPARE(DatiPersonali::load(path).value, values({"Vecchio", "", "", "", "", "60"}));
 
     DatiPersonali::store(path, values({"Nuovo", "F", "03/04/1980", "160", "", "55"}));
     // Known keys change in place, missing ones follow the section's last line,
@@ -112,7 +110,7 @@ void TestDatiPersonali::lineBreakInValueStaysOnItsLine() {
     DatiPersonali::store(path, values({"Anna\r\n[Altro]\r\nX=1", "F", "", "", "", ""}));
     QVERIFY(Fixtures::readAll(path).startsWith(
         "[Dati Personali]\r\nNome=Anna  [Altro]  X=1\r\nSesso=F"));
-    QCOMPARE(DatiPersonali::load(path)[0], QString("Anna  [Altro]  X=1"));
+    QCOMPARE(DatiPersonali::load(path).value[0], QString("Anna  [Altro]  X=1"));
 }
 
 void TestDatiPersonali::failedStoreNamesFileAndKeepsOld() {
@@ -120,12 +118,9 @@ void TestDatiPersonali::failedStoreNamesFileAndKeepsOld() {
     const QString plain = dir_.filePath("piano");
     Fixtures::writeFile(plain, "x");
     const QString path = plain + "/Mario.ini";
-    try {
-        DatiPersonali::store(path, values({"Mario", "", "", "", "", ""}));
-        QFAIL("no failure reported");
-    } catch (const std::runtime_error &e) {
-        QVERIFY2(QString::fromUtf8(e.what()).contains(path), e.what());
-    }
+    const Status stored = DatiPersonali::store(path, values({"Mario", "", "", "", "", ""}));
+    QVERIFY2(!stored.ok(), "no failure reported");
+    QVERIFY2(stored.message().contains(path), qPrintable(stored.message()));
     QCOMPARE(Fixtures::readAll(plain), QByteArray("x"));
 }
 

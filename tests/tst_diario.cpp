@@ -135,7 +135,7 @@ void TestDiario::navigation() {
         QCOMPARE(edit("txtPaziente")->text(), nameBefore);
     else
         QCOMPARE(edit("txtPaziente")->text(), QString("Card %1").arg(to));
-    QCOMPARE(Fixtures::readAll(path_).size(), cards * 2166 + 4);
+    QCOMPARE(Fixtures::readAll(path_).size(), cards * Scheda::kSize + 4);
 }
 
 void TestDiario::saveAppendsThenUpdates() {
@@ -145,14 +145,14 @@ void TestDiario::saveAppendsThenUpdates() {
     click("cmdSalva");
     QCOMPARE(msgs.take(), (Boxes{{Msg::Kind::Information, kInserted}}));
     QCOMPARE(d_->position(), QString("1"));
-    QCOMPARE(Fixtures::readAll(path_).size(), 2166);
+    QCOMPARE(Fixtures::readAll(path_).size(), Scheda::kSize);
 
     edit("txtNote")->setText("seconda volta");
     click("cmdSalva");
     QCOMPARE(msgs.take(), (Boxes{{Msg::Kind::Information, kUpdated}}));
     QCOMPARE(d_->position(), QString("1"));
     const QByteArray bytes = Fixtures::readAll(path_);
-    QCOMPARE(bytes.size(), 2166);
+    QCOMPARE(bytes.size(), Scheda::kSize);
     QCOMPARE(Scheda::readField(bytes.constData(), Scheda::Note), QString("seconda volta"));
 }
 
@@ -165,9 +165,10 @@ void TestDiario::saveAppendsAfterLastCard() {
     QCOMPARE(msgs.take(), (Boxes{{Msg::Kind::Information, kInserted}}));
     QCOMPARE(d_->position(), QString("13"));
     const QByteArray after = Fixtures::readAll(path_);
-    QCOMPARE(after.size(), 13 * 2166);
-    QCOMPARE(after.left(12 * 2166), before.left(12 * 2166));
-    QCOMPARE(Scheda::readField(after.constData() + 12 * 2166, Scheda::Paziente), QString("Nuovo"));
+    QCOMPARE(after.size(), 13 * Scheda::kSize);
+    QCOMPARE(after.left(12 * Scheda::kSize), before.left(12 * Scheda::kSize));
+    QCOMPARE(Scheda::readField(after.constData() + 12 * Scheda::kSize, Scheda::Paziente),
+             QString("Nuovo"));
 }
 
 void TestDiario::saveRequiresNameAndDate_data() {
@@ -207,7 +208,7 @@ void TestDiario::saveRequiresNameAndDate() {
     click("cmdSalva");
     QCOMPARE(msgs.take(), (Boxes{{Msg::Kind::Warning, warning}}));
     QCOMPARE(d_->focusWidget(), edit(focus.toLatin1()));
-    QCOMPARE(Fixtures::readAll(path_).size(), 2 * 2166);
+    QCOMPARE(Fixtures::readAll(path_).size(), 2 * Scheda::kSize);
     QCOMPARE(d_->position(), QString());
 }
 
@@ -221,7 +222,7 @@ void TestDiario::saveWritesEveryField() {
     click("cmdSalva");
     QCOMPARE(msgs.take(), (Boxes{{Msg::Kind::Information, kUpdated}}));
     const QByteArray bytes = Fixtures::readAll(path_);
-    const TScheda stored = TScheda::fromBytes(bytes.constData() + 2166);
+    const TScheda stored = TScheda::fromBytes(bytes.constData() + Scheda::kSize);
     for (int f = 0; f < Scheda::kFieldCount; ++f) {
         // Save recomputes the two results; their inputs here are no numbers.
         const QString expected = f == Scheda::Differenza || f == Scheda::TotKcal
@@ -229,7 +230,7 @@ void TestDiario::saveWritesEveryField() {
                                      : QString("v%1").arg(f).left(Scheda::fields()[f].width);
         QCOMPARE(stored[f], expected);
     }
-    QCOMPARE(bytes.left(2166), Fixtures::card(1).toBytes());
+    QCOMPARE(bytes.left(Scheda::kSize), Fixtures::card(1).toBytes());
     QCOMPARE(bytes.mid(4332), Fixtures::card(3).toBytes());
 }
 

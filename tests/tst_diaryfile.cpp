@@ -42,7 +42,7 @@ void TestDiaryFile::count_data() {
     QTest::addColumn<int>("bytes");
     QTest::addColumn<int>("cards");
     QTest::newRow("empty") << 0 << 0;
-    QTest::newRow("one") << 2166 << 1;
+    QTest::newRow("one") << Scheda::kSize << 1;
     QTest::newRow("one and trailing") << 4331 << 1;
     QTest::newRow("two") << 4332 << 2;
     QTest::newRow("short") << 100 << 0;
@@ -68,7 +68,7 @@ void TestDiaryFile::appendOverTrailingBytes() {
     f.close();
     const QByteArray bytes = Fixtures::readAll(path);
     QCOMPARE(bytes.size(), 4332);
-    QCOMPARE(bytes.mid(2166), card("Nuova").toBytes());
+    QCOMPARE(bytes.mid(Scheda::kSize), card("Nuova").toBytes());
 }
 
 void TestDiaryFile::updateInPlaceTouchesOnlyItsRecord() {
@@ -82,7 +82,7 @@ void TestDiaryFile::updateInPlaceTouchesOnlyItsRecord() {
     const QByteArray after = Fixtures::readAll(path);
     QCOMPARE(after.size(), 10830);
     QCOMPARE(after.left(4332), before.left(4332));
-    QCOMPARE(after.mid(4332, 2166), card("Modificata").toBytes());
+    QCOMPARE(after.mid(2 * Scheda::kSize, Scheda::kSize), card("Modificata").toBytes());
     QCOMPARE(after.mid(6498), before.mid(6498));
 }
 

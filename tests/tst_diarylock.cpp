@@ -240,8 +240,8 @@ void TestDiaryLock::openWaitsThroughDeletions() {
         QVERIFY(d->waitForReadyRead(30000));
     // Each deletion puts a new file in place: the open follows them all.
     DiaryFile f;
-    const bool opened = f.open(path, DiaryFile::Mode::Read);
-    const SafeIo::Problem why = f.problem();
+    const bool opened = f.open(path, DiaryFile::Mode::Read).ok();
+    const SafeIo::Problem why = f.status().problem();
     f.close();
     for (auto &d : deleters) {
         QVERIFY(d->waitForFinished(60000));
@@ -488,7 +488,7 @@ void TestDiaryLock::lockedDiaryWritesNothing() {
     QVERIFY(t.elapsed() >= 2 * 300);
     DiaryFile reader;
     QVERIFY(!reader.open(path, DiaryFile::Mode::Read)); // never sees a card being written
-    QCOMPARE(reader.problem(), SafeIo::Problem::Locked);
+    QCOMPARE(reader.status().problem(), SafeIo::Problem::Locked);
     holder.close();
     QCOMPARE(Fixtures::readAll(path), before);
     QCOMPARE(DiaryFile::save(path, -1, Fixtures::card(3)).outcome, Outcome::Saved);

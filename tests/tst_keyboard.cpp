@@ -176,10 +176,10 @@ void TestKeyboard::keysAreDistinct() {
         QVERIFY2(!keys.contains(k), c.name);
         keys.insert(k);
     }
-    for (const WorkspaceField &f : workspaceFields())
+    for (const FieldRow &f : FieldTable::kRows)
         if (f.jumpKey) {
             const QString k = QKeySequence(QString::fromLatin1(f.jumpKey)).toString();
-            QVERIFY2(!keys.contains(k), f.name);
+            QVERIFY2(!keys.contains(k), f.control);
             keys.insert(k);
         }
 }

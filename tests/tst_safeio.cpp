@@ -114,8 +114,7 @@ void TestSafeIo::hostileFiles() {
         const IniFile ini(victim);
         refused =
             ini.problem() != SafeIo::Problem::None && ini.value("Accesso", "Valore").isEmpty();
-        QString problem;
-        DatiPersonali::load(victim, &problem);
+        const QString problem = DatiPersonali::load(victim).status.message();
         QVERIFY2(problem.contains("victim"), qPrintable(problem)); // the message names the file
         break;
     }
@@ -123,11 +122,8 @@ void TestSafeIo::hostileFiles() {
         IniFile ini(victim);
         ini.setValue("Dati Personali", "Nome", "x");
         refused = !ini.save();
-        try {
-            DatiPersonali::store(victim, {});
-        } catch (const std::runtime_error &e) {
-            QVERIFY(QString::fromUtf8(e.what()).contains("victim"));
-        }
+        if (const Status stored = DatiPersonali::store(victim, {}); !stored)
+            QVERIFY(stored.message().contains("victim"));
         break;
     }
     case Op::StoreRead:
@@ -200,7 +196,7 @@ void TestSafeIo::readsAreCapped() {
     Fixtures::writeFile(big, bigBytes);
     const IniFile ini(big);
     QCOMPARE(ini.problem(), SafeIo::Problem::TooLarge);
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, DatiPersonali::store(big, {}));
+    QVERIFY(!DatiPersonali::store(big, {}).ok());
     QCOMPARE(Fixtures::readAll(big), bigBytes); // not cut down to six keys
 
     const QString exact = dir.filePath("exact.ini");

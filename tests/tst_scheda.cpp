@@ -110,7 +110,7 @@ void TestScheda::store() {
 }
 
 void TestScheda::lengthByteAboveWidth() {
-    QByteArray raw(2166, 'Z');
+    QByteArray raw(Scheda::kSize, 'Z');
     raw[Scheda::fields()[Scheda::Sesso].offset] = char(200);
     raw[Scheda::fields()[Scheda::Peso].offset] = char(6); // width 5
     const TScheda s = TScheda::fromBytes(raw.constData());

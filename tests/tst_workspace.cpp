@@ -252,7 +252,7 @@ void TestWorkspace::saveWithoutNameStillRecomputes() {
     QCOMPARE(edit("txtPeso")->text(), QString("0"));
     QCOMPARE(edit("txtDifferenza")->text(), QString("-65"));
     QCOMPARE(edit("txtTotKcal_G1")->text(), QString("0"));
-    QCOMPARE(Fixtures::readAll(diary_).size(), 2 * 2166);
+    QCOMPARE(Fixtures::readAll(diary_).size(), 2 * Scheda::kSize);
 }
 
 void TestWorkspace::showLoadsSubjectData() {

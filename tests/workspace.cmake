@@ -2,6 +2,8 @@
 nutrevo_core_test(tst_numbers)
 nutrevo_core_test(tst_calcoli)
 nutrevo_core_test(tst_datipersonali)
+# The diary session: navigation, saving and deleting without a window.
+nutrevo_core_test(tst_diarysession)
 nutrevo_gui_test(tst_campi)
 nutrevo_gui_test(tst_workspace)
 nutrevo_gui_test(tst_calendario)

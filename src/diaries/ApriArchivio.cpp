@@ -112,6 +112,7 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     Safe::connect(elimina, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnEliminaClick);
 
     lblFile = hidden(pan, "lblFile", QString());
+    // Where closing leads, in the words of the window it replaces; never read back.
     lblMemory = hidden(pan, "lblMemory", kAvvio);
 
     auto *apri = wordButton(pan, "btnApri", "APRI ARCHIVIO", "Apri archivio", {390, 540, 190, 40});
@@ -134,8 +135,13 @@ TfrmApriArchivio::TfrmApriArchivio(QWidget *parent) : QWidget(parent) {
     Safe::connect(importa, &QAbstractButton::clicked, this, &TfrmApriArchivio::btnImportaClick);
 }
 
+void TfrmApriArchivio::setLeaving(Leaving to) {
+    leaving_ = to;
+    lblMemory->setText(to == Leaving::ToStart ? kAvvio : kPassword);
+}
+
 void TfrmApriArchivio::listDiaries() {
-    lblMemory->setText(kAvvio);
+    setLeaving(Leaving::ToStart);
     lblFile->setText(ProgramFolder::path());
     lstFiles->clear();
     const QFont itemFont = Look::font("Courier New", 14);
@@ -262,7 +268,7 @@ void TfrmApriArchivio::btnApriClick() {
         }
     }
     lblFile->setText(ProgramFolder::path() + Formats::trim(lstFiles->currentItem()->text()));
-    lblMemory->setText(kPassword);
+    setLeaving(Leaving::ToWorkspace);
     close();
 }
 
@@ -478,10 +484,9 @@ void TfrmApriArchivio::imgGuidaClick() { showHelp(this, HelpTopic::Diaries); }
 void TfrmApriArchivio::closeEvent(QCloseEvent *e) {
     // The window only hides; the hand-off below decides what is shown next.
     e->accept();
-    const QString mode = Formats::trim(lblMemory->text());
-    if (mode == kAvvio) {
+    if (leaving_ == Leaving::ToStart) {
         emit backToStart();
-    } else if (mode == kPassword && lstFiles->currentItem()) {
+    } else if (lstFiles->currentItem()) {
         const QString t = lstFiles->currentItem()->text();
         lblFile->setText(ProgramFolder::path() + Formats::trim(t));
         const DiaryList::Chosen chosen = DiaryList::choose(ProgramFolder::path(), t);

@@ -50,6 +50,9 @@ protected:
     bool mergeInto(const QString &name, const Merge::Other &other, const QString &label);
     void mergeConflictCopy(const QString &name, int copy);
     void selectDiary(const QString &fileName);
+    // Where closing the window leads: back to the start, or into the workspace.
+    enum class Leaving { ToStart, ToWorkspace };
+    void setLeaving(Leaving to);
 
     QListWidget *lstFiles;
     QLabel *lblCreati;
@@ -57,4 +60,5 @@ protected:
     QLabel *lblFile;
     QLabel *lblMemory;
     QLabel *lblConflitti;
+    Leaving leaving_ = Leaving::ToStart;
 };

@@ -1,6 +1,7 @@
 #include "lists/StampaScheda.h"
 
 #include "lists/PdfFileName.h"
+#include "storage/FieldTable.h"
 #include "storage/Formats.h"
 #include "ui/DialogParts.h"
 #include "ui/DiaryWorkspace.h"
@@ -8,31 +9,10 @@
 #include "ui/ReportPrint.h"
 #include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
-#include "workspace/WorkspaceFields.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-using namespace Scheda;
-
-namespace {
-// The words printed around a workspace field; the report's memos are named
-// after the workspace's fields.
-QString printed(int field, const QString &value) {
-    if (field == Statura)
-        return value + QStringLiteral(" cm");
-    if (field >= ColProteine && field <= CenProteine)
-        return QStringLiteral("Proteine: ") + value;
-    if (field >= ColGrassi && field <= CenGrassi)
-        return QStringLiteral("Grassi: ") + value;
-    if (field >= ColCarbo && field <= CenCarbo)
-        return QStringLiteral("Carboidrati: ") + value;
-    if (field >= ColKcal && field <= CenKcal)
-        return QStringLiteral("KCAL: ") + value;
-    return value;
-}
-} // namespace
 
 TfrmStampaScheda::TfrmStampaScheda(DiaryWorkspace *workspace)
     : FixedDialog(workspace->ownerWidget(), "frmStampaScheda", " Stampa scheda", {362, 287}),
@@ -70,10 +50,12 @@ TfrmStampaScheda::TfrmStampaScheda(DiaryWorkspace *workspace)
 void TfrmStampaScheda::btnStampaClick() {
     repScheda_.page(0).setPortrait();
     repScheda_.memo("txtNome").setText(Formats::trim(workspace_->diaryName()));
-    const auto &names = workspaceFields();
-    for (int f = 0; f < kFieldCount; ++f)
-        repScheda_.memo(QString::fromLatin1(names[f].name))
-            .setText(printed(f, Formats::trim(workspace_->fieldText(f))));
+    // The card form's memos are named after the workspace's fields.
+    for (const FieldRow &r : FieldTable::kRows) {
+        const QString value = Formats::trim(workspace_->fieldText(r.field));
+        repScheda_.memo(QString::fromLatin1(r.control))
+            .setText(r.printedAs ? QString::fromUtf8(r.printedAs).arg(value) : value);
+    }
     repScheda_.prepare();
     printReport(repScheda_, this,
                 PdfFileName::forToday(workspace_->diaryName(), QStringLiteral("scheda")));

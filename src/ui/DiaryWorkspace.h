@@ -1,21 +1,24 @@
 #pragma once
 
 #include "storage/Scheda.h"
+#include "workspace/DiarySession.h"
 
 #include <QString>
 
 class QWidget;
 
-// What the windows opened from the workspace need of it: the open diary, the
-// texts of the card on screen, and a card shown by position. They hold this
-// instead of the workspace window, so each is built and tested on its own.
+// What the windows opened from the workspace need of it: the session (the open
+// diary and the card shown), the texts of the card on screen, and a card shown
+// by position. They hold this instead of the workspace window, so each is
+// built and tested on its own.
 class DiaryWorkspace {
 public:
     // The window the sub-windows are centred on and owned by.
     virtual QWidget *ownerWidget() = 0;
 
-    virtual QString diaryPath() const = 0;
-    virtual QString diaryName() const = 0;
+    virtual const DiarySession &session() const = 0;
+    QString diaryPath() const { return session().diaryPath(); }
+    QString diaryName() const { return session().name(); }
 
     // The text of a record field on screen (Scheda field number), and a text
     // written into it.

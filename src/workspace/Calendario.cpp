@@ -16,9 +16,9 @@ constexpr QSize kClient{253, 294};
 const QColor kFrame{0xD6, 0xDC, 0xE1};
 } // namespace
 
-TfrmCalendario::TfrmCalendario(DiaryWorkspace *workspace)
+TfrmCalendario::TfrmCalendario(DiaryWorkspace *workspace, CalendarField target)
     : FixedDialog(workspace->ownerWidget(), "frmCalendario", " Importazione data", kClient),
-      workspace_(workspace) {
+      workspace_(workspace), target_(target) {
     QWidget *pan = panel();
 
     auto *btnImportaData = dialogButton(pan, "btnImportaData", "Importa", {8, 258, 114, 28}, 9);
@@ -42,7 +42,12 @@ TfrmCalendario::TfrmCalendario(DiaryWorkspace *workspace)
     lblCampo001->setFont(Look::font("Verdana", 10));
     lblCampo001->setGeometry(8, 6, 237, 20);
 
-    lblMemory = new QLabel(this);
+    // The field it fills, in the words of the window it replaces; shown to
+    // nobody and never read back.
+    auto *lblMemory =
+        new QLabel(target == CalendarField::BirthDate ? QStringLiteral("diari_datanasc")
+                                                      : QStringLiteral("diario_data"),
+                   this);
     lblMemory->setObjectName("lblMemory");
     lblMemory->hide();
 
@@ -55,16 +60,9 @@ TfrmCalendario::TfrmCalendario(DiaryWorkspace *workspace)
     Safe::connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
 }
 
-void TfrmCalendario::setMemory(const QString &mode) { lblMemory->setText(mode); }
-
 void TfrmCalendario::btnImportaDataClick() {
-    const QString date = Formats::date(calAppuntamenti->selectedDate());
-    if (lblMemory->text() == QLatin1String("diari_datanasc"))
-        workspace_->setFieldText(Scheda::DataNasc, date);
-    else if (lblMemory->text() == QLatin1String("diario_data"))
-        workspace_->setFieldText(Scheda::Data, date);
-    else
-        return; // an unknown mode word: the window stays open
+    workspace_->setFieldText(target_ == CalendarField::BirthDate ? Scheda::DataNasc : Scheda::Data,
+                             Formats::date(calAppuntamenti->selectedDate()));
     accept();
 }
 

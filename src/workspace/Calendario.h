@@ -6,21 +6,23 @@ class QCalendarWidget;
 class QLabel;
 class DiaryWorkspace;
 
+// The workspace field a calendar writes its date into.
+enum class CalendarField { BirthDate, MeasureDate };
+
 // Picks a date with the mouse and writes it into the workspace's date of birth
-// or measurement date, as the mode word in lblMemory says.
+// or measurement date, the one it was opened for.
 class TfrmCalendario : public FixedDialog {
     Q_OBJECT
 public:
-    explicit TfrmCalendario(DiaryWorkspace *workspace);
+    TfrmCalendario(DiaryWorkspace *workspace, CalendarField target);
 
-    // "diari_datanasc" fills txtDataNasc, "diario_data" txtData.
-    void setMemory(const QString &mode);
+    CalendarField target() const { return target_; }
 
     void btnImportaDataClick();
     void btnAnnullaClick();
 
 private:
     DiaryWorkspace *workspace_;
+    CalendarField target_;
     QCalendarWidget *calAppuntamenti;
-    QLabel *lblMemory;
 };

@@ -6,7 +6,6 @@
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
 #include "lists/StampaScheda.h"
-#include "storage/Backups.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "trend/Andamento.h"
@@ -18,7 +17,6 @@
 #include "ui/Shapes.h"
 #include "workspace/Calcoli.h"
 #include "workspace/Calendario.h"
-#include "workspace/CardDates.h"
 #include "workspace/DatiPersonali.h"
 #include "workspace/FieldRules.h"
 #include "workspace/Imc.h"
@@ -33,13 +31,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QShortcut>
 #include <QTimer>
 
-#include <exception>
 #include <memory>
 
 using namespace Scheda;
@@ -52,18 +49,6 @@ const QString kAccessError =
 const QString kNoCards = QStringLiteral("L'archivio non contiene nessuna scheda.");
 
 constexpr int kPanelWidth = 1200;
-
-// A field's name for assistive technology: its label, and for the nutrient
-// columns, which repeat on every meal row, the meal as well ("Colazione,
-// proteine").
-QString accessibleFieldName(int f) {
-    const auto &table = workspaceFields();
-    const auto bare = [](const char *label) { return QString::fromUtf8(label).chopped(1); };
-    if (f < ColProteine || f > CenKcal)
-        return QString::fromUtf8(table[f].label);
-    const int meal = Colazione + (f - ColProteine) % 5;
-    return bare(table[meal].label) + QStringLiteral(", ") + bare(table[f].label).toLower();
-}
 
 const QString kWhiteBox = QStringLiteral("background: white; border-radius: 6px;");
 const QString kRowBox = QStringLiteral("background: rgba(255,255,255,200); border-radius: 8px;");
@@ -205,23 +190,23 @@ void TfrmDiario::buildToolBar(QWidget *pan) {
 }
 
 void TfrmDiario::buildFields(QWidget *pan) {
-    const auto &table = workspaceFields();
     auto makeField = [&](int f, QWidget *parent, QRect labelPlace, QRect editPlace) {
-        const WorkspaceField &w = table[f];
+        const FieldRow &row = FieldTable::row(f);
+        const WorkspaceField look = workspaceField(f);
         auto *edit = new QLineEdit(parent);
-        edit->setObjectName(QString::fromLatin1(w.name));
+        edit->setObjectName(QString::fromLatin1(row.control));
         edit->setGeometry(editPlace);
-        edit->setMaxLength(Scheda::fields()[f].width);
-        edit->setFont(Look::font("Verdana", w.pointSize, true));
-        edit->setReadOnly(w.readOnly);
-        if (w.centred)
+        edit->setMaxLength(row.width);
+        edit->setFont(Look::font("Verdana", look.pointSize, true));
+        edit->setReadOnly(FieldTable::readOnly(row));
+        if (look.centred)
             edit->setAlignment(Qt::AlignCenter);
-        auto *label = new QLabel(QString::fromUtf8(w.label), parent);
-        label->setObjectName(QString::fromLatin1(w.labelName));
+        auto *label = new QLabel(QString::fromUtf8(row.label), parent);
+        label->setObjectName(QString::fromLatin1(look.labelName));
         label->setGeometry(labelPlace);
         label->setFont(Look::font("Verdana", 10));
         label->setBuddy(edit);
-        edit->setAccessibleName(accessibleFieldName(f));
+        edit->setAccessibleName(QString::fromUtf8(row.spoken ? row.spoken : row.label));
         fields_[f] = edit;
     };
 
@@ -294,14 +279,16 @@ void TfrmDiario::paintEvent(QPaintEvent *) {
 }
 
 void TfrmDiario::setDiary(const QString &diaryPath, const QString &name, const QString &iniPath) {
-    lblFile->setText(diaryPath);
-    lblNome->setText(name);
-    lblFileIni->setText(iniPath);
+    session_.setDiary(diaryPath, name, iniPath);
+    lblFile->setText(session_.diaryPath());
+    lblNome->setText(session_.name());
+    lblFileIni->setText(session_.iniPath());
 }
 
-QString TfrmDiario::diaryPath() const { return Formats::trim(lblFile->text()); }
-QString TfrmDiario::diaryName() const { return lblNome->text(); }
-QString TfrmDiario::position() const { return lblPosizione->text(); }
+QString TfrmDiario::position() const {
+    return session_.position() > 0 ? QString::number(session_.position()) : QString();
+}
+
 QString TfrmDiario::fieldText(int schedaField) const { return fields_[schedaField]->text(); }
 void TfrmDiario::setFieldText(int schedaField, const QString &text) {
     fields_[schedaField]->setText(text);
@@ -315,25 +302,17 @@ TScheda TfrmDiario::cardFromFields() const {
 }
 
 void TfrmDiario::showCard(const TScheda &card, qint64 position, const QByteArray &stored) {
-    DiaryFile::Place place{position - 1, stored};
-    // Called back from a list read earlier: the file as it is now, if the card
-    // still stands there, so a save can follow it through later deletions.
-    DiaryFile::Place now;
-    if (DiaryFile f; stored.size() == Scheda::kSize && f.open(diaryPath(), DiaryFile::Mode::Read) &&
-                     f.readPlace(position - 1, now) && now.record == stored)
-        place = now;
-    showPlace(card, place);
+    session_.adopt(card, position, stored);
+    display(card);
 }
 
-void TfrmDiario::showPlace(const TScheda &card, const DiaryFile::Place &place) {
+void TfrmDiario::display(const TScheda &card) {
     for (int f = 0; f < kFieldCount; ++f) {
         fields_[f]->setText(card[f]);
         // A long text shows its beginning, not its end.
         fields_[f]->setCursorPosition(0);
     }
-    setPosition(place.position + 1, QFileInfo(diaryPath()).size() / Scheda::kSize);
-    baseline_ = cardFromFields().toBytes();
-    loaded_ = place;
+    setPosition(session_.position(), session_.count());
 }
 
 void TfrmDiario::setPosition(qint64 position, qint64 count) {
@@ -347,7 +326,7 @@ void TfrmDiario::setPosition(qint64 position, qint64 count) {
         QStringLiteral("Scheda %1 di %2").arg(position).arg(qMax(position, count)));
 }
 
-bool TfrmDiario::cardChanged() const { return cardFromFields().toBytes() != baseline_; }
+bool TfrmDiario::cardChanged() const { return session_.changed(cardFromFields()); }
 
 bool TfrmDiario::mayLeaveCard(QWidget *asker) {
     if (!cardChanged())
@@ -362,21 +341,11 @@ bool TfrmDiario::mayLeaveCard(QWidget *asker) {
     }
 }
 
-qint64 TfrmDiario::storedCount() const { return QFileInfo(diaryPath()).size() / Scheda::kSize; }
-
 void TfrmDiario::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!e->spontaneous()) {
-        qint64 recovered = 0;
-        QString setAside;
-        {
-            DiaryFile f; // puts back what an interrupted save left half done
-            f.open(diaryPath(), DiaryFile::Mode::Read);
-            recovered = f.recovered();
-            setAside = f.setAside();
-        }
-        reportRecovered(recovered, setAside);
-        backUp();
+        reportRecovered(session_.start());
+        dailyWatch_->setFuture(session_.dailyCopy());
         loadSubject();
         newCard();
     }
@@ -389,23 +358,17 @@ void TfrmDiario::closeEvent(QCloseEvent *e) {
     }
     e->accept();
     // A store that fails is reported, and the user still leaves the workspace.
-    try {
-        storeSubject();
-    } catch (const std::exception &x) {
-        Msg::error(this, QString::fromUtf8(x.what()));
-    }
+    storeSubject();
     emit backToStart();
 }
 
 void TfrmDiario::loadSubject() {
-    QString problem;
-    const DatiPersonali::Values v =
-        DatiPersonali::load(Formats::trim(lblFileIni->text()), &problem);
-    if (!problem.isEmpty())
-        Msg::error(this, problem);
-    for (std::size_t i = 0; i < v.size(); ++i) {
+    const Result<DatiPersonali::Values> subject = session_.loadSubject();
+    if (!subject.ok())
+        Msg::error(this, subject.status.message());
+    for (std::size_t i = 0; i < subject.value.size(); ++i) {
         QLineEdit *edit = fields_[DatiPersonali::keys()[i].field];
-        edit->setText(v[i]);
+        edit->setText(subject.value[i]);
         edit->setCursorPosition(0);
     }
 }
@@ -414,23 +377,12 @@ void TfrmDiario::storeSubject() {
     DatiPersonali::Values v;
     for (std::size_t i = 0; i < v.size(); ++i)
         v[i] = fields_[DatiPersonali::keys()[i].field]->text();
-    DatiPersonali::store(Formats::trim(lblFileIni->text()), v);
+    if (const Status stored = session_.storeSubject(v); !stored)
+        Msg::error(this, stored.message());
 }
 
 void TfrmDiario::newCard() {
-    fields_[Peso]->setText("0");
-    fields_[Data]->setText(Formats::today());
-    fields_[Differenza]->clear();
-    for (int f = Colazione; f <= CenCarbo; ++f)
-        fields_[f]->clear();
-    for (int f = ColKcal; f <= CenKcal; ++f)
-        fields_[f]->setText("0");
-    fields_[TotKcal]->clear();
-    fields_[Attivita]->clear();
-    fields_[Note]->clear();
-    setPosition(0, 0);
-    baseline_ = cardFromFields().toBytes();
-    loaded_ = {};
+    display(session_.newCard(cardFromFields(), Formats::today()));
     fields_[Peso]->setFocus();
     // The weight typed next replaces the "0" instead of following it.
     fields_[Peso]->selectAll();
@@ -441,159 +393,168 @@ void TfrmDiario::cmdNuovoClick() {
         newCard();
 }
 
-void TfrmDiario::accessError() { Msg::error(this, kAccessError); }
-void TfrmDiario::noCards() { Msg::information(this, kNoCards); }
-
-bool TfrmDiario::withDiary(const std::function<bool(DiaryFile &)> &step) {
-    bool ok;
-    SafeIo::Problem why = SafeIo::Problem::None;
-    qint64 recovered = 0;
-    QString setAside;
-    {
-        DiaryFile file;
-        ok = file.open(diaryPath(), DiaryFile::Mode::Read) && step(file);
-        why = file.problem();
-        recovered = file.recovered();
-        setAside = file.setAside();
-    } // closed before any message
-    reportRecovered(recovered, setAside);
-    if (!ok)
-        fileError(why);
-    return ok;
-}
-
 void TfrmDiario::fileError(SafeIo::Problem why) {
     switch (why) {
     case SafeIo::Problem::Link:
     case SafeIo::Problem::NotRegular:
     case SafeIo::Problem::TooLarge:
     case SafeIo::Problem::Locked:
-        Msg::error(this, SafeIo::message(why, diaryPath()));
+        Msg::error(this, SafeIo::message(why, session_.diaryPath()));
         return;
     case SafeIo::Problem::None:
     case SafeIo::Problem::Io:
+    case SafeIo::Problem::Invalid:
     // A diary that is gone and cannot be made again (a folder that takes no
     // file) is a folder the user cannot write, as Save says.
     case SafeIo::Problem::Missing:
         break;
     }
-    accessError();
-}
-
-void TfrmDiario::backUp() {
-    const QFileInfo fi(diaryPath());
-    if (fi.suffix() != QLatin1String("dia"))
-        return;
-    dailyCopy_ =
-        Backups::startDaily(fi.absolutePath() + u'/', fi.completeBaseName(), QDate::currentDate());
-    dailyWatch_->setFuture(dailyCopy_);
+    Msg::error(this, kAccessError);
 }
 
 void TfrmDiario::dailyCopyDone() {
-    const QString problem = dailyCopy_.resultCount() > 0 ? dailyCopy_.result() : QString();
-    // Told once a run, while its diary is open: a backup never stands in the way of the work.
-    static QSet<QString> told;
-    if (!problem.isEmpty() && isVisible() && !told.contains(diaryPath())) {
-        told.insert(diaryPath());
+    // Told once a run, while its diary is open.
+    if (!isVisible())
+        return;
+    if (const QString problem = session_.dailyCopyProblemToTell(); !problem.isEmpty())
         Msg::warning(this, problem);
-    }
 }
 
 void TfrmDiario::waitForDailyCopy() {
-    if (!dailyCopy_.isValid() || dailyCopy_.isFinished())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    dailyCopy_.waitForFinished();
-    QApplication::restoreOverrideCursor();
+    busy([this] {
+        session_.waitForDailyCopy();
+        return DiarySession::Step();
+    });
 }
 
-void TfrmDiario::reportRecovered(qint64 card, const QString &setAside) {
-    if (!setAside.isEmpty())
-        Msg::warning(this, DiaryFile::setAsideMessage(diaryPath(), setAside));
-    if (card > 0)
+DiarySession::Step TfrmDiario::busy(const std::function<DiarySession::Step()> &step) {
+    if (!session_.working())
+        return step();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    return step();
+}
+
+void TfrmDiario::reportRecovered(const DiarySession::Step &step) {
+    if (!step.setAside.isEmpty())
+        Msg::warning(this, DiaryFile::setAsideMessage(session_.diaryPath(), step.setAside));
+    if (step.recovered > 0)
         Msg::information(this, QStringLiteral("Un salvataggio del diario \"%1\" era stato "
                                               "interrotto: la scheda %2 è stata ripristinata "
                                               "com'era prima di quel salvataggio.")
-                                   .arg(diaryPath())
-                                   .arg(card));
+                                   .arg(session_.diaryPath())
+                                   .arg(step.recovered));
 }
 
-bool TfrmDiario::loadCard(DiaryFile &file, qint64 k) {
-    DiaryFile::Place place;
-    if (!file.readPlace(k, place))
-        return false;
-    showPlace(TScheda::fromBytes(place.record.constData()), place);
-    return true;
+std::optional<DiarySession::Confirmed> TfrmDiario::tell(const DiarySession::Step &step) {
+    using O = DiarySession::Outcome;
+    using C = DiarySession::Confirmed;
+    reportRecovered(step);
+    const auto ask = [this](const QString &question, C yes) -> std::optional<C> {
+        if (Msg::confirm(this, question))
+            return yes;
+        return std::nullopt;
+    };
+    const auto stop = [this](const QString &warning, int field) {
+        Msg::warning(this, warning);
+        fields_[field]->setFocus();
+    };
+    switch (step.outcome) {
+    case O::Shown:
+        display(step.card);
+        break;
+    case O::NothingToDo:
+        break;
+    case O::NoCards:
+        if (session_.position() == 0)
+            setPosition(0, 0);
+        Msg::information(this, kNoCards);
+        break;
+    case O::NeedsName:
+        stop(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il cognome e "
+                            "nome."),
+             Paziente);
+        break;
+    case O::NeedsDate:
+        stop(QStringLiteral("Attenzione: per salvare la scheda è necessario indicare la data di "
+                            "rilevamento del peso."),
+             Data);
+        break;
+    case O::DuplicateDate:
+        return ask(QStringLiteral("Esiste già una scheda del %1. Salvare comunque?")
+                       .arg(Formats::trim(step.card[Data])),
+                   C::DuplicateDate);
+    case O::ChangedElsewhere:
+        if (const auto yes = ask(QStringLiteral("La scheda %1 è stata modificata da un'altra "
+                                                "postazione dopo che è stata aperta.\n\n"
+                                                "Sovrascriverla con la scheda corrente?")
+                                     .arg(step.position),
+                                 C::Overwrite))
+            return yes;
+        if (Msg::confirm(this, QStringLiteral("Mostrare la scheda archiviata? Le modifiche non "
+                                              "salvate andranno perse.")))
+            tell(session_.showStored());
+        break;
+    case O::Gone:
+        return ask((step.surelyDeleted
+                        ? QStringLiteral("La scheda %1 non è più in archivio: un'altra postazione "
+                                         "l'ha eliminata.")
+                        : QStringLiteral("La scheda %1 non è più in archivio com'era quando è "
+                                         "stata aperta: un'altra postazione l'ha modificata o "
+                                         "eliminata."))
+                           .arg(step.position) +
+                       QStringLiteral(" Salvare la scheda corrente come nuova scheda?"),
+                   C::AsNew);
+    case O::Saved:
+    case O::Inserted:
+        setPosition(step.position, session_.count());
+        Msg::information(this, step.outcome == O::Inserted
+                                   ? QStringLiteral("La scheda corrente è stata inserita in "
+                                                    "archivio.")
+                                   : QStringLiteral("Le modifiche apportate alla scheda corrente "
+                                                    "sono state salvate in archivio."));
+        break;
+    case O::NotInDiary:
+        Msg::information(this, QStringLiteral("La scheda corrente non è in archivio: non c'è "
+                                              "nessuna scheda da eliminare."));
+        break;
+    case O::ConfirmRemoval:
+        return ask(QStringLiteral("Eliminare dall'archivio la scheda del %1?\n\n"
+                                  "La scheda non potrà essere recuperata.")
+                       .arg(step.card[Data]),
+                   C::Removal);
+    case O::NotRemoved:
+        Msg::warning(this, QStringLiteral("Attenzione: la scheda in archivio non è più quella "
+                                          "mostrata, perché è stata modificata nel frattempo. "
+                                          "La scheda non è stata eliminata."));
+        break;
+    case O::Removed:
+        // The card that took its place (wherever other deletions had moved it),
+        // else the one before, else a new card.
+        if (const qint64 n = session_.count(); n == 0)
+            newCard();
+        else
+            tell(session_.goTo(qMin(step.position, n)));
+        break;
+    case O::Locked:
+    case O::Failed:
+        fileError(step.status.problem());
+        break;
+    }
+    return std::nullopt;
 }
 
 // A navigation command asks about changes only when it will load a card.
-void TfrmDiario::cmdPrimoClick() {
-    if (storedCount() > 0 && !mayLeaveCard())
+void TfrmDiario::go(DiarySession::Move move) {
+    if (session_.leaves(move) && !mayLeaveCard())
         return;
-    bool empty = false;
-    if (withDiary([&](DiaryFile &f) { return (empty = f.count() == 0) || loadCard(f, 0); }) &&
-        empty)
-        noCards();
+    tell(session_.move(move));
 }
 
-void TfrmDiario::cmdUltimoClick() {
-    if (storedCount() > 0 && !mayLeaveCard())
-        return;
-    bool empty = false;
-    if (withDiary([&](DiaryFile &f) {
-            const qint64 n = f.count();
-            return (empty = n == 0) || loadCard(f, n - 1);
-        }) &&
-        empty)
-        noCards();
-}
-
-void TfrmDiario::cmdAvantiClick() {
-    {
-        const qint64 n = storedCount();
-        const QString p = Formats::trim(lblPosizione->text());
-        if (n > 0 && (p.isEmpty() || p.toLongLong() < n) && !mayLeaveCard())
-            return;
-    }
-    bool empty = false;
-    const QString pos = Formats::trim(lblPosizione->text());
-    if (withDiary([&](DiaryFile &f) {
-            const qint64 n = f.count();
-            if ((empty = n == 0)) {
-                setPosition(0, 0);
-                return true;
-            }
-            if (pos.isEmpty())
-                return loadCard(f, 0);
-            const qint64 p = pos.toLongLong();
-            return p >= n || loadCard(f, p);
-        }) &&
-        empty)
-        noCards();
-}
-
-void TfrmDiario::cmdIndietroClick() {
-    // Card 1 has no previous card, whatever the file holds now.
-    if (lblPosizione->text() == QLatin1String("1"))
-        return;
-    {
-        const QString p = Formats::trim(lblPosizione->text());
-        if (storedCount() > 0 && (p.isEmpty() || p.toLongLong() > 1) && !mayLeaveCard())
-            return;
-    }
-    bool empty = false;
-    const QString pos = Formats::trim(lblPosizione->text());
-    if (withDiary([&](DiaryFile &f) {
-            if ((empty = f.count() == 0))
-                return true;
-            if (pos.isEmpty())
-                return loadCard(f, 0);
-            const qint64 p = pos.toLongLong();
-            return p <= 1 || loadCard(f, p - 2);
-        }) &&
-        empty)
-        noCards();
-}
+void TfrmDiario::cmdPrimoClick() { go(DiarySession::Move::First); }
+void TfrmDiario::cmdUltimoClick() { go(DiarySession::Move::Last); }
+void TfrmDiario::cmdAvantiClick() { go(DiarySession::Move::Next); }
+void TfrmDiario::cmdIndietroClick() { go(DiarySession::Move::Previous); }
 
 void TfrmDiario::cmdSalvaClick() { save(); }
 
@@ -603,124 +564,18 @@ bool TfrmDiario::save() {
     // Every saved card carries the values computed from its own fields.
     btnCalcolaDiffClick();
     btnCalcolaTotKcal_G1Click();
-    if (Formats::trim(fields_[Paziente]->text()).isEmpty()) {
-        Msg::warning(this, "Attenzione: per salvare la scheda è necessario indicare il cognome "
-                           "e nome.");
-        fields_[Paziente]->setFocus();
-        return false;
-    }
-    if (Formats::trim(fields_[Data]->text()).isEmpty()) {
-        Msg::warning(this, "Attenzione: per salvare la scheda è necessario indicare la data di "
-                           "rilevamento del peso.");
-        fields_[Data]->setFocus();
-        return false;
-    }
-    const QString pos = Formats::trim(lblPosizione->text());
     const TScheda card = cardFromFields();
-    if (pos.isEmpty()) {
-        const QString date = Formats::trim(card[Data]);
-        if (CardDates::firstWithDate(diaryPath(), date) > 0 &&
-            !Msg::confirm(
-                this, QStringLiteral("Esiste già una scheda del %1. Salvare comunque?").arg(date)))
-            return false;
-    }
-    waitForDailyCopy();
-    // Finding, checking and writing happen under the diary's lock, in the core.
-    DiaryFile::Place at = loaded_;
-    at.position = pos.isEmpty() ? -1 : pos.toLongLong() - 1;
-    DiaryFile::Result r = DiaryFile::save(diaryPath(), at, card);
-    // Each answer holds for the diary as it was asked about: changed again
-    // meanwhile, it is asked again.
-    while (r.outcome == DiaryFile::Outcome::Changed) {
-        reportRecovered(r.recovered, r.setAside);
-        if (r.stored.isEmpty()) {
-            if (!Msg::confirm(this, (r.surelyDeleted
-                                         ? QStringLiteral("La scheda %1 non è più in archivio: "
-                                                          "un'altra postazione l'ha eliminata.")
-                                         : QStringLiteral("La scheda %1 non è più in archivio "
-                                                          "com'era quando è stata aperta: "
-                                                          "un'altra postazione l'ha modificata "
-                                                          "o eliminata."))
-                                            .arg(r.position) +
-                                        QStringLiteral(" Salvare la scheda corrente come nuova "
-                                                       "scheda?")))
-                return false;
-            r = DiaryFile::save(diaryPath(), DiaryFile::Place{}, card);
-        } else if (Msg::confirm(this, QStringLiteral("La scheda %1 è stata modificata da un'altra "
-                                                     "postazione dopo che è stata aperta.\n\n"
-                                                     "Sovrascriverla con la scheda corrente?")
-                                          .arg(r.position))) {
-            r = DiaryFile::save(diaryPath(), r.place, card);
-        } else {
-            if (Msg::confirm(this, QStringLiteral("Mostrare la scheda archiviata? Le modifiche "
-                                                  "non salvate andranno perse.")))
-                showPlace(TScheda::fromBytes(r.stored.constData()), r.place);
-            return false;
-        }
-    }
-    reportRecovered(r.recovered, r.setAside);
-    if (r.outcome == DiaryFile::Outcome::Locked) {
-        fileError(SafeIo::Problem::Locked);
-        return false;
-    }
-    if (r.outcome != DiaryFile::Outcome::Saved) {
-        fileError(r.problem);
-        return false;
-    }
-    loaded_ = r.place;
-    setPosition(r.position, storedCount());
-    baseline_ = card.toBytes();
-    Msg::information(this, pos.isEmpty()
-                               ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
-                               : QStringLiteral("Le modifiche apportate alla scheda corrente sono "
-                                                "state salvate in archivio."));
-    return true;
+    DiarySession::Step step = busy([&] { return session_.save(card); });
+    while (const auto yes = tell(step))
+        step = busy([&] { return session_.save(card, *yes); });
+    return step.outcome == DiarySession::Outcome::Saved ||
+           step.outcome == DiarySession::Outcome::Inserted;
 }
 
 void TfrmDiario::cmdEliminaClick() {
-    const QString pos = Formats::trim(lblPosizione->text());
-    if (pos.isEmpty()) {
-        Msg::information(this, QString::fromUtf8("La scheda corrente non è in archivio: non c'è "
-                                                 "nessuna scheda da eliminare."));
-        return;
-    }
-    const qint64 p = pos.toLongLong();
-    // The card as loaded, not as edited since: its date names it, and the
-    // stored card must still be this one.
-    const TScheda loaded = TScheda::fromBytes(baseline_.constData());
-    if (!Msg::confirm(this, QString::fromUtf8("Eliminare dall'archivio la scheda del %1?\n\n"
-                                              "La scheda non potrà essere recuperata.")
-                                .arg(loaded[Data])))
-        return;
-    waitForDailyCopy();
-    DiaryFile::Place at = loaded_;
-    at.position = p - 1;
-    at.record = loaded.toBytes();
-    const DiaryFile::Result r = DiaryFile::removeCard(diaryPath(), at);
-    reportRecovered(r.recovered, r.setAside);
-    switch (r.outcome) {
-    case DiaryFile::Outcome::Saved:
-        break;
-    case DiaryFile::Outcome::Changed:
-        Msg::warning(this, QString::fromUtf8("Attenzione: la scheda in archivio non è più quella "
-                                             "mostrata, perché è stata modificata nel frattempo. "
-                                             "La scheda non è stata eliminata."));
-        return;
-    case DiaryFile::Outcome::Locked:
-        fileError(SafeIo::Problem::Locked);
-        return;
-    case DiaryFile::Outcome::Failed:
-        fileError(r.problem);
-        return;
-    }
-    // The card that took its place (wherever other deletions had moved it),
-    // else the one before, else a new card.
-    const qint64 n = storedCount();
-    if (n == 0) {
-        newCard();
-        return;
-    }
-    withDiary([&](DiaryFile &f) { return loadCard(f, qMin(r.position, n) - 1); });
+    DiarySession::Step step = session_.remove();
+    while (const auto yes = tell(step))
+        step = busy([&] { return session_.remove(*yes); });
 }
 
 void TfrmDiario::cmdEsciClick() { close(); }
@@ -752,11 +607,10 @@ void TfrmDiario::cmdAlimentiClick(int meal) {
         btnCalcolaTotKcal_G1Click();
 }
 
-void TfrmDiario::impDataNascClick() { openCalendar(QStringLiteral("diari_datanasc")); }
+void TfrmDiario::impDataNascClick() { openCalendar(CalendarField::BirthDate); }
 
-void TfrmDiario::openCalendar(const QString &mode) {
-    const auto cal = std::make_unique<TfrmCalendario>(this);
-    cal->setMemory(mode);
+void TfrmDiario::openCalendar(CalendarField target) {
+    const auto cal = std::make_unique<TfrmCalendario>(this, target);
     cal->exec();
 }
 
@@ -788,9 +642,9 @@ void TfrmDiario::cmdExcelClick() {
 
 void TfrmDiario::cmdAndamentoClick() {
     // A card called back from the chart leaves the one on screen as the search does.
-    TrendSource source{diaryPath(), diaryName(), cardChanged(), [this](qint64 k) {
+    TrendSource source{session_.diaryPath(), session_.name(), cardChanged(), [this](qint64 k) {
                            if (mayLeaveCard())
-                               withDiary([&](DiaryFile &f) { return loadCard(f, k - 1); });
+                               tell(session_.goTo(k));
                        }};
     TfrmAndamento frm(std::move(source), this);
     frm.exec();

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "storage/DiaryFile.h"
 #include "storage/SafeIo.h"
 #include "storage/Scheda.h"
 #include "ui/DiaryWorkspace.h"
+#include "workspace/DiarySession.h"
 
-#include <QFuture>
 #include <QFutureWatcher>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
+enum class CalendarField;
 enum class CommandPlace;
 class FieldRules;
 class QLabel;
@@ -20,7 +21,9 @@ class QPushButton;
 class QScrollArea;
 
 // The workspace: one day card of the open diary at a time in 37 fields, card
-// navigation, saving, and the commands that open the other windows.
+// navigation, saving, and the commands that open the other windows. The
+// diary and the card shown are its session's; the window shows them and turns
+// each step's outcome into what the user sees.
 class TfrmDiario : public QWidget, public DiaryWorkspace {
     Q_OBJECT
 public:
@@ -34,14 +37,14 @@ public:
 
     // The edit field of a record field.
     QLineEdit *field(int schedaField) const { return fields_[schedaField]; }
+    // The position shown: the card's number, empty for a new card.
     QString position() const;
 
     QWidget *ownerWidget() override { return this; }
-    QString diaryPath() const override;
-    QString diaryName() const override;
+    const DiarySession &session() const override { return session_; }
     QString fieldText(int schedaField) const override;
     void setFieldText(int schedaField, const QString &text) override;
-    // The 37 fields as a card, and a card written into them with its 1-based
+    // The fields as a card, and a card written into them with its 1-based
     // position (the search list calls a card back this way). `stored` is the
     // record as read, so a save notices when another workstation changed it.
     TScheda cardFromFields() const override;
@@ -79,9 +82,8 @@ public:
     // Opens the food table for a meal (0 breakfast ... 4 dinner).
     void cmdAlimentiClick(int meal);
 
-    // Opens the calendar with its mode word ("diari_datanasc", "diario_data");
-    // it writes the chosen date into the field of that word.
-    void openCalendar(const QString &mode);
+    // Opens the calendar for the field it fills.
+    void openCalendar(CalendarField target);
 
 signals:
     // The workspace was closed: the start window comes back.
@@ -103,35 +105,35 @@ private:
     void buildFields(QWidget *pan);
     // The commands of the command table that sit in the place.
     void commands(QWidget *parent, CommandPlace place);
-    // Opens the diary, runs the step, closes the file; a failed step shows the
-    // access error. Returns false on failure.
-    bool withDiary(const std::function<bool(DiaryFile &)> &step);
-    bool loadCard(DiaryFile &file, qint64 k);
-    void showPlace(const TScheda &card, const DiaryFile::Place &place);
-    // Save's checks, writing and message; true when the card was stored.
+
+    // What the user sees of a step of the session, in one place: the card it
+    // shows, its message, or its question. A question answered Sì gives the
+    // confirmation the step is to be taken again with.
+    std::optional<DiarySession::Confirmed> tell(const DiarySession::Step &step);
+    // A move of the card navigation, after asking about changes when it will
+    // replace the card.
+    void go(DiarySession::Move move);
+    // Save's steps and messages; true when the card was stored.
     bool save();
+    // Runs a step of the session under the wait cursor while the session is
+    // still working in the background (the day's copy, the dates of the cards).
+    DiarySession::Step busy(const std::function<DiarySession::Step()> &step);
+    // Writes a card into the fields.
+    void display(const TScheda &card);
     // lblPosizione and what it tells assistive technology.
     void setPosition(qint64 position, qint64 count);
-    // Whole cards in the diary, from its size, without opening it.
-    qint64 storedCount() const;
-    void accessError();
     // The refusal that names the diary (a folder or a link in its place, a
     // lock held elsewhere), else the fixed access error.
     void fileError(SafeIo::Problem why);
-    void noCards();
     void loadSubject();
     void storeSubject();
     // Says which card a journal left by an interrupted save put back, or
     // where a journal that was not applied was set aside.
-    void reportRecovered(qint64 card, const QString &setAside = {});
-    // Today's copy of the diary and its subject file, once a day, made while
-    // the user works; a change of the diary waits for it only if it has not ended.
-    void backUp();
+    void reportRecovered(const DiarySession::Step &step);
     void dailyCopyDone();
 
+    DiarySession session_;
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};
-    // The card as stored (or as prepared, for a new card), in stored form.
-    QByteArray baseline_;
     QLabel *lblFile;
     QLabel *lblFileIni;
     QLabel *lblNome;
@@ -142,8 +144,5 @@ private:
     QWidget *bar_ = nullptr;
     QWidget *shpInfo_ = nullptr;
     QScrollArea *scroll_ = nullptr;
-    // The card shown as stored, to find it again and notice another workstation's change.
-    DiaryFile::Place loaded_;
-    QFuture<QString> dailyCopy_;
     QFutureWatcher<QString> *dailyWatch_;
 };

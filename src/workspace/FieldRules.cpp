@@ -6,6 +6,7 @@
 #include "ui/Look.h"
 #include "ui/NumberValidator.h"
 #include "ui/SafeConnect.h"
+#include "workspace/Calendario.h"
 #include "workspace/Diario.h"
 #include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFields.h"
@@ -75,7 +76,7 @@ QString FieldRules::highlightStyle(bool result) {
 
 FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
     : QObject(window), window_(window), panInfo_(panInfo) {
-    const auto &table = workspaceFields();
+    const auto &table = FieldTable::kRows;
     for (int f = 0; f < Scheda::kFieldCount; ++f) {
         QLineEdit *edit = field(f);
         FieldEvents::attach(
@@ -90,9 +91,9 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
                                     table[f].group == FieldGroup::Weight ? 2 : 0);
         // Only a change of the text makes the computed result stale: a key that
         // moves, copies or opens a window leaves it, and the card unchanged.
-        if (table[f].clears != kNone)
+        if (table[f].clears != FieldTable::kNoField)
             Safe::connect(edit, &QLineEdit::textChanged, this,
-                          [this, f] { field(workspaceFields()[f].clears)->clear(); });
+                          [this, f] { field(FieldTable::row(f).clears)->clear(); });
         if (table[f].jumpKey)
             addJumpKey(f);
         if (table[f].group == FieldGroup::Sex)
@@ -135,7 +136,7 @@ FieldRules::FieldRules(TfrmDiario *window, QLabel *panInfo)
 QLineEdit *FieldRules::field(int f) const { return window_->field(f); }
 
 void FieldRules::addJumpKey(int f) {
-    const WorkspaceField &w = workspaceFields()[f];
+    const FieldRow &w = FieldTable::row(f);
     const QKeySequence keys(QString::fromLatin1(w.jumpKey));
     QLineEdit *edit = field(f);
     auto *jump = new QShortcut(keys, window_);
@@ -145,7 +146,8 @@ void FieldRules::addJumpKey(int f) {
     const QString hint = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(w.label).chopped(1),
                                                        keys.toString(QKeySequence::NativeText));
     edit->setToolTip(hint);
-    if (auto *label = window_->findChild<QLabel *>(QString::fromLatin1(w.labelName)))
+    if (auto *label =
+            window_->findChild<QLabel *>(QString::fromLatin1(workspaceField(f).labelName)))
         label->setToolTip(hint);
 }
 
@@ -157,7 +159,7 @@ bool FieldRules::eventFilter(QObject *, QEvent *event) {
 }
 
 bool FieldRules::keyDown(int f, QKeyEvent *k) {
-    const WorkspaceField &rule = workspaceFields()[f];
+    const FieldRow &rule = FieldTable::row(f);
     const int key = k->key();
     // Tab and Shift+Tab belong to the window and its tab order.
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
@@ -181,7 +183,7 @@ bool FieldRules::keyDown(int f, QKeyEvent *k) {
         else if (isModifierOnly(key))
             return false;
         else
-            window_->openCalendar(QStringLiteral("diario_data"));
+            window_->openCalendar(CalendarField::MeasureDate);
         return true;
     case FieldGroup::Result:
     case FieldGroup::FreeText:
@@ -200,7 +202,7 @@ void FieldRules::leave(int f, QFocusEvent *e) {
 
 void FieldRules::zeroIfEmpty(int f) {
     QLineEdit *edit = field(f);
-    if (isNumber(workspaceFields()[f].group) && Formats::trim(edit->text()).isEmpty())
+    if (isNumber(FieldTable::row(f).group) && Formats::trim(edit->text()).isEmpty())
         edit->setText(QStringLiteral("0"));
 }
 

@@ -14,8 +14,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <stdexcept>
-
 namespace {
 using DialogParts::Kind;
 constexpr QSize kClient{730, 638};
@@ -120,14 +118,6 @@ void TfrmImc::btnUomoClick() { compute(Bmi::Sesso::Uomo); }
 void TfrmImc::btnAnnullaClick() { reject(); }
 void TfrmImc::btnChiudiClick() { accept(); }
 
-double TfrmImc::readNumber(const QString &text) {
-    const auto v = Numbers::read(text);
-    if (!v)
-        throw std::runtime_error(
-            QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
-    return *v;
-}
-
 void TfrmImc::compute(Bmi::Sesso sesso) {
     const auto stop = [](const QString &warning, QLineEdit *field) {
         Msg::warning(field->window(), warning);
@@ -137,19 +127,23 @@ void TfrmImc::compute(Bmi::Sesso sesso) {
         return stop(QStringLiteral("Attenzione: per calcolare l'I.M.C. è necessario indicare il "
                                    "peso in kg."),
                     txtPeso);
-    const double peso = readNumber(txtPeso->text());
-    if (peso < 1)
+    const Result<double> peso = Bmi::typed(txtPeso->text());
+    if (!peso.ok())
+        return Msg::error(this, peso.status.message());
+    if (peso.value < 1)
         return stop(QStringLiteral("Attenzione: il peso non può essere uguale a zero."), txtPeso);
     if (Formats::trim(txtStatura->text()).isEmpty())
         return stop(QStringLiteral("Attenzione: per calcolare l'I.M.C. è necessario indicare la "
                                    "statura in cm."),
                     txtStatura);
-    const double statura = readNumber(txtStatura->text());
-    if (statura < 1)
+    const Result<double> statura = Bmi::typed(txtStatura->text());
+    if (!statura.ok())
+        return Msg::error(this, statura.status.message());
+    if (statura.value < 1)
         return stop(QStringLiteral("Attenzione: la statura non può essere uguale a zero."),
                     txtStatura);
 
-    const double index = Bmi::index(peso, statura);
+    const double index = Bmi::index(peso.value, statura.value);
     txtImc->setText(Numbers::general(Bmi::rounded(index)));
     QLabel *shown = sesso == Bmi::Sesso::Donna ? repDonna : repUomo;
     QLabel *other = sesso == Bmi::Sesso::Donna ? repUomo : repDonna;

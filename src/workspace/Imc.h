@@ -31,8 +31,6 @@ private:
     // Digits and editing keys only; Enter walks weight, height, result.
     bool fieldKeyDown(QLineEdit *watched, const QKeyEvent *k);
     void compute(Bmi::Sesso sesso);
-    // A text that is not a number reaches the generic error report.
-    static double readNumber(const QString &text);
 
     QLineEdit *txtPeso;
     QLineEdit *txtStatura;

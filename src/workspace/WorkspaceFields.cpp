@@ -1,83 +1,52 @@
 #include "workspace/WorkspaceFields.h"
 
+#include <QByteArray>
+#include <QList>
+
+#include <algorithm>
+
 using namespace Scheda;
 
 namespace {
-// Nutrient and kilocalorie labels repeat on each meal row so every edit has its
-// own label as buddy.
-constexpr std::array<WorkspaceField, Scheda::kFieldCount> kFields = {{
-    {"txtPaziente", "Cognome e nome:", "lblCampo018", 12, false, false, FieldGroup::FreeText, Sesso,
-     kNone},
-    {"txtSesso", "Sesso:", "lblCampo004", 12, true, false, FieldGroup::Sex, DataNasc, kNone},
-    {"txtDataNasc", "Data di nascita:", "lblCampo005", 12, true, false, FieldGroup::FreeText,
-     Statura, kNone},
-    {"txtStatura", "Statura in cm:", "lblCampo013", 12, true, false, FieldGroup::Number, Recapito,
-     kNone},
-    {"txtRecapito", "Recapito telefonico:", "lblCampo003", 12, false, false, FieldGroup::FreeText,
-     Peso, kNone},
-    {"txtPeso", "Peso rilevato:", "lblCampo002", 14, true, false, FieldGroup::Weight, Data,
-     Differenza, "Alt+0"},
-    {"txtData", "Data rilevamento:", "lblCampo007", 14, true, true, FieldGroup::MeasureDate,
-     Obiettivo, kNone},
-    {"txtObiettivo", "Peso obiettivo:", "lblCampo008", 14, true, false, FieldGroup::Weight,
-     Differenza, Differenza},
-    {"txtDifferenza", "Differenza:", "lblCampo009", 14, true, true, FieldGroup::Result, Colazione,
-     kNone},
-    {"txtColazione_G1", "Colazione:", "lblColazione_G1", 12, false, false, FieldGroup::FreeText,
-     ColProteine, kNone, "Alt+1"},
-    {"txtSpuntino_G1", "Spuntino:", "lblSpuntino_G1", 12, false, false, FieldGroup::FreeText,
-     SpuProteine, kNone, "Alt+2"},
-    {"txtPranzo_G1", "Pranzo:", "lblPranzo_G1", 12, false, false, FieldGroup::FreeText, PraProteine,
-     kNone, "Alt+3"},
-    {"txtMerenda_G1", "Merenda:", "lblMerenda_G1", 12, false, false, FieldGroup::FreeText,
-     MerProteine, kNone, "Alt+4"},
-    {"txtCena_G1", "Cena:", "lblCena_G1", 12, false, false, FieldGroup::FreeText, CenProteine,
-     kNone, "Alt+5"},
-    {"txtColProteine_G1", "Proteine:", "lblColProteine_G1", 12, true, false, FieldGroup::FreeText,
-     ColGrassi, kNone},
-    {"txtSpuProteine_G1", "Proteine:", "lblSpuProteine_G1", 12, true, false, FieldGroup::FreeText,
-     SpuGrassi, kNone},
-    {"txtPraProteine_G1", "Proteine:", "lblPraProteine_G1", 12, true, false, FieldGroup::FreeText,
-     PraGrassi, kNone},
-    {"txtMerProteine_G1", "Proteine:", "lblMerProteine_G1", 12, true, false, FieldGroup::FreeText,
-     MerGrassi, kNone},
-    {"txtCenProteine_G1", "Proteine:", "lblCenProteine_G1", 12, true, false, FieldGroup::FreeText,
-     CenGrassi, kNone},
-    {"txtColGrassi_G1", "Grassi:", "lblColGrassi_G1", 12, true, false, FieldGroup::FreeText,
-     ColCarbo, kNone},
-    {"txtSpuGrassi_G1", "Grassi:", "lblSpuGrassi_G1", 12, true, false, FieldGroup::FreeText,
-     SpuCarbo, kNone},
-    {"txtPraGrassi_G1", "Grassi:", "lblPraGrassi_G1", 12, true, false, FieldGroup::FreeText,
-     PraCarbo, kNone},
-    {"txtMerGrassi_G1", "Grassi:", "lblMerGrassi_G1", 12, true, false, FieldGroup::FreeText,
-     MerCarbo, kNone},
-    {"txtCenGrassi_G1", "Grassi:", "lblCenGrassi_G1", 12, true, false, FieldGroup::FreeText,
-     CenCarbo, kNone},
-    {"txtColCarbo_G1", "Carboidrati:", "lblColCarbo_G1", 12, true, false, FieldGroup::FreeText,
-     ColKcal, kNone},
-    {"txtSpuCarbo_G1", "Carboidrati:", "lblSpuCarbo_G1", 12, true, false, FieldGroup::FreeText,
-     SpuKcal, kNone},
-    {"txtPraCarbo_G1", "Carboidrati:", "lblPraCarbo_G1", 12, true, false, FieldGroup::FreeText,
-     PraKcal, kNone},
-    {"txtMerCarbo_G1", "Carboidrati:", "lblMerCarbo_G1", 12, true, false, FieldGroup::FreeText,
-     MerKcal, kNone},
-    {"txtCenCarbo_G1", "Carboidrati:", "lblCenCarbo_G1", 12, true, false, FieldGroup::FreeText,
-     CenKcal, kNone},
-    {"txtColKcal_G1", "kcal:", "lblColKcal_G1", 12, true, false, FieldGroup::Number, Spuntino,
-     TotKcal},
-    {"txtSpuKcal_G1", "kcal:", "lblSpuKcal_G1", 12, true, false, FieldGroup::Number, Pranzo,
-     TotKcal},
-    {"txtPraKcal_G1", "kcal:", "lblPraKcal_G1", 12, true, false, FieldGroup::Number, Merenda,
-     TotKcal},
-    {"txtMerKcal_G1", "kcal:", "lblMerKcal_G1", 12, true, false, FieldGroup::Number, Cena, TotKcal},
-    {"txtCenKcal_G1", "kcal:", "lblCenKcal_G1", 12, true, false, FieldGroup::Number, Attivita,
-     TotKcal},
-    {"txtTotKcal_G1", "Totale kcal:", "lblTotKcal_G1", 12, true, true, FieldGroup::Result, Attivita,
-     kNone},
-    {"txtAttivita", "Attività fisica praticata:", "lblCampo001", 12, false, false,
-     FieldGroup::FreeText, Note, kNone},
-    {"txtNote", "Note:", "lblCampo006", 12, false, false, FieldGroup::FreeText, Paziente, kNone},
-}};
+// clang-format off
+constexpr WorkspaceField kLooks[] = {
+    {Paziente, "lblCampo018", 12, false}, {Sesso, "lblCampo004", 12, true},
+    {DataNasc, "lblCampo005", 12, true},  {Statura, "lblCampo013", 12, true},
+    {Recapito, "lblCampo003", 12, false}, {Peso, "lblCampo002", 14, true},
+    {Data, "lblCampo007", 14, true},      {Obiettivo, "lblCampo008", 14, true},
+    {Differenza, "lblCampo009", 14, true},
+    {ColProteine, "lblColProteine_G1", 12, true}, {SpuProteine, "lblSpuProteine_G1", 12, true},
+    {PraProteine, "lblPraProteine_G1", 12, true}, {MerProteine, "lblMerProteine_G1", 12, true},
+    {CenProteine, "lblCenProteine_G1", 12, true},
+    {ColGrassi, "lblColGrassi_G1", 12, true},     {SpuGrassi, "lblSpuGrassi_G1", 12, true},
+    {PraGrassi, "lblPraGrassi_G1", 12, true},     {MerGrassi, "lblMerGrassi_G1", 12, true},
+    {CenGrassi, "lblCenGrassi_G1", 12, true},
+    {ColCarbo, "lblColCarbo_G1", 12, true},       {SpuCarbo, "lblSpuCarbo_G1", 12, true},
+    {PraCarbo, "lblPraCarbo_G1", 12, true},       {MerCarbo, "lblMerCarbo_G1", 12, true},
+    {CenCarbo, "lblCenCarbo_G1", 12, true},
+    {ColKcal, "lblColKcal_G1", 12, true},         {SpuKcal, "lblSpuKcal_G1", 12, true},
+    {PraKcal, "lblPraKcal_G1", 12, true},         {MerKcal, "lblMerKcal_G1", 12, true},
+    {CenKcal, "lblCenKcal_G1", 12, true},         {TotKcal, "lblTotKcal_G1", 12, true},
+    {Attivita, "lblCampo001", 12, false},         {Note, "lblCampo006", 12, false},
+};
+// clang-format on
+
+// The labels named after their edits, made once: the table hands out pointers.
+const char *defaultLabelName(int field) {
+    static const QList<QByteArray> names = [] {
+        QList<QByteArray> out;
+        for (const FieldRow &r : FieldTable::kRows)
+            out.append("lbl" + QByteArray(r.control).mid(3));
+        return out;
+    }();
+    return names[field].constData();
+}
 } // namespace
 
-const std::array<WorkspaceField, Scheda::kFieldCount> &workspaceFields() { return kFields; }
+WorkspaceField workspaceField(int field) {
+    const auto *it = std::find_if(std::begin(kLooks), std::end(kLooks),
+                                  [field](const WorkspaceField &w) { return w.field == field; });
+    if (it != std::end(kLooks))
+        return *it;
+    return {Scheda::Field(field), defaultLabelName(field), 12, false};
+}

@@ -1,39 +1,18 @@
 #pragma once
 
-#include "storage/Scheda.h"
+#include "storage/FieldTable.h"
 
-#include <array>
-
-// The facts of the workspace's 37 edit fields, in the record's field order: one
-// table, so loading, storing, clearing, key filtering and highlighting are
-// written once as loops over it. The maximum length of each field is the width
-// of its record field.
-
-// What a field takes from the keyboard.
-enum class FieldGroup {
-    Number,      // digits only; "0" when left empty
-    Weight,      // a Number that also takes one "," and two decimals
-    Sex,         // one letter or digit, upper case
-    MeasureDate, // read-only; keys empty it or open the calendar
-    Result,      // read-only, computed; never highlighted yellow
-    FreeText,
-};
-
+// What only the workspace window needs of a field: how its edit and label look.
+// Everything else (its name, label, width, rules, keys) is in the field table,
+// storage/FieldTable.h; loading, storing, clearing, key filtering and
+// highlighting are written once, as loops over the two.
 struct WorkspaceField {
-    const char *name;      // objectName of the edit
-    const char *label;     // its label's text
+    Scheda::Field field;
     const char *labelName; // objectName of the label
     int pointSize;         // Verdana bold
     bool centred;
-    bool readOnly;
-    FieldGroup group;
-    Scheda::Field enterTo; // where Enter moves the focus
-    int clears;            // the result a change of this field's text empties, or kNone
-    // A key that brings the focus here from anywhere in the window (the weight
-    // and the five meals), shown in the field's and its label's tooltip.
-    const char *jumpKey = nullptr;
 };
 
-inline constexpr int kNone = -1;
-
-const std::array<WorkspaceField, Scheda::kFieldCount> &workspaceFields();
+// A field without a row here looks as most do: a label named after its edit
+// ("lbl" + the control's name after "txt"), 12 points, left aligned.
+WorkspaceField workspaceField(int field);

@@ -57,11 +57,11 @@ bool DiaryFiles::removeListed(const QString &folder, const QString &name, SafeIo
     // the file goes. A link or FIFO in the list has nothing to lock: the entry
     // itself is removed, never what it points to.
     DiaryFile diary;
-    bool locked = diary.open(path, DiaryFile::Mode::Write);
+    bool locked = diary.open(path, DiaryFile::Mode::Write).ok();
     // A read-only diary in a writable folder can still go, under a shared lock.
-    if (!locked && diary.problem() == SafeIo::Problem::Io)
-        locked = diary.open(path, DiaryFile::Mode::Read);
-    problem = diary.problem();
+    if (!locked && diary.status().problem() == SafeIo::Problem::Io)
+        locked = diary.open(path, DiaryFile::Mode::Read).ok();
+    problem = diary.status().problem();
     if (!locked && problem != SafeIo::Problem::Link && problem != SafeIo::Problem::NotRegular)
         return done(false);
     problem = SafeIo::Problem::Io;

@@ -34,14 +34,14 @@ DiaryImport::Outcome DiaryImport::copyIn(const QString &programFolder, const QSt
     // Held while the cards are read, so no save elsewhere is half done in the copy.
     DiaryFile source;
     if (!source.open(from, DiaryFile::Mode::Read))
-        return {false, SafeIo::message(source.problem(), from)};
+        return {false, source.status().message()};
     const SafeIo::Problem written = SafeIo::replace(to, [&from](QIODevice &out) {
         bool ok = true;
-        const bool read = DiaryFile::forEachRecord(from, [&](qint64, const char *record) {
+        const Status read = DiaryFile::forEachRecord(from, [&](qint64, const char *record) {
             ok = out.write(record, Scheda::kSize) == Scheda::kSize;
             return ok;
         });
-        return read && ok;
+        return read.ok() && ok;
     });
     source.close();
     if (written != SafeIo::Problem::None)

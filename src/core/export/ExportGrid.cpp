@@ -1,75 +1,48 @@
 #include "export/ExportGrid.h"
 
 #include "storage/DiaryFile.h"
+#include "storage/FieldTable.h"
 #include "storage/Formats.h"
 #include "storage/Scheda.h"
 #include "storage/Win1252.h"
 
-#include <QFile>
-
-#include <cerrno>
 #include <climits>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Scheda;
 
 namespace {
-constexpr std::array<ExportColumn, ExportGrid::kColumns> kTable = {{
-    {"colNum", "N.", 60, true, -1, 0},
-    {"colPaziente", "Cognome e nome", 220, true, Paziente, 250},
-    {"colSesso", "Sesso", 80, false, Sesso, 120},
-    {"colDataNasc", "Data di nascita", 140, true, DataNasc, 180},
-    {"colStatura", "Statura in cm", 140, true, Statura, 180},
-    {"colRecapito", "Recapito telefonico", 180, false, Recapito, 200},
-    {"colPeso", "Peso rilevato", 140, true, Peso, 180},
-    {"colData", "Data rilevamento", 140, true, Data, 180},
-    {"colObiettivo", "Peso obiettivo", 140, true, Obiettivo, 180},
-    {"colDifferenza", "Differenza", 140, false, Differenza, 180},
-    {"colColazione", "Colazione", 300, false, Colazione, 400},
-    {"colColKcal", "Kcal colazione", 140, true, ColKcal, 180},
-    {"colSpuntino", "Spuntino", 300, false, Spuntino, 400},
-    {"colSpuKcal", "Kcal spuntino", 140, false, SpuKcal, 180},
-    {"colPranzo", "Pranzo", 300, true, Pranzo, 400},
-    {"colPraKcal", "Kcal pranzo", 140, false, PraKcal, 180},
-    {"colMerenda", "Merenda", 300, false, Merenda, 400},
-    {"colMerKcal", "Kcal merenda", 140, false, MerKcal, 180},
-    {"colCena", "Cena", 300, false, Cena, 400},
-    {"colCenKcal", "Kcal cena", 140, false, CenKcal, 180},
-    {"colTotKcal", "Totale kcal", 140, true, TotKcal, 180},
-    {"coAttivita", "Attività fisica praticata", 300, false, Attivita, 400},
-    {"coNote", "Note", 300, false, Note, 400},
-}};
+// The card number, then the exported fields in their order.
+constexpr std::array<ExportColumn, ExportGrid::kColumns> makeColumns() {
+    std::array<ExportColumn, ExportGrid::kColumns> out{};
+    out[0] = {"colNum", "N.", 60, true, -1, 0};
+    for (const FieldRow &r : FieldTable::kRows)
+        if (FieldTable::isExported(r)) {
+            const ExportPlace &e = r.exported;
+            out[std::size_t(e.order)] = {e.column,   e.header, e.gridWidth,
+                                         e.readOnly, r.field,  e.sheetWidth};
+        }
+    return out;
+}
+constexpr auto kTable = makeColumns();
+
+constexpr bool everyColumnFilled() {
+    for (const ExportColumn &c : kTable)
+        if (c.name == nullptr)
+            return false;
+    return true;
+}
+static_assert(everyColumnFilled(), "export orders 1 to kColumns - 1, each once");
 
 // Cards read from the diary at a time: about 1 MB.
 constexpr int kBlockRows = 512;
 
-// Reads whole records from the diary at a position; only a regular file is
-// read, and a file that has become something else reads as nothing.
+// Reads whole records from the diary at a position, under its shared lock and
+// after any interrupted save was put back; a diary gone meanwhile is not made
+// again and reads as nothing.
 qint64 readRecords(const QString &path, qint64 first, int count, char *out) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return 0;
-    struct stat st;
-    qint64 got = 0;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        const qint64 want = qint64(count) * Scheda::kSize;
-        const off_t at = off_t(first) * Scheda::kSize;
-        while (got < want) {
-            const ssize_t n = ::pread(fd, out + got, size_t(want - got), at + off_t(got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-    }
-    ::close(fd);
-    return got / Scheda::kSize;
+    DiaryFile f;
+    return f.open(path, DiaryFile::Mode::ReadExisting) ? f.readRecords(first, count, out) : 0;
 }
 } // namespace
 

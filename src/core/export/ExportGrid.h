@@ -1,14 +1,16 @@
 #pragma once
 
+#include "storage/FieldTable.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QHash>
 
 #include <array>
 
-// What the export grid shows: the card number, then 22 fields of every card.
-// Only the columns named "read-only" refuse edits; edits live in the grid and
-// never reach the diary file.
+// What the export grid shows: the card number, then the exported fields of
+// every card (storage/FieldTable.h). Only the columns named "read-only" refuse edits; edits live in
+// the grid and never reach the diary file.
 struct ExportColumn {
     const char *name;   // the column's name in the window
     const char *header; // UTF-8; also the title in the spreadsheet
@@ -25,7 +27,7 @@ struct ExportColumn {
 class ExportGrid : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int kColumns = 23;
+    static constexpr int kColumns = 1 + FieldTable::kExportedFields;
     static constexpr int kEmptyRows = 10;
     static const std::array<ExportColumn, kColumns> &columns();
     // Index of the column with that name, -1 if none.

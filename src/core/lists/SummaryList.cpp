@@ -120,7 +120,8 @@ bool SummaryList::load(const QString &diaryPath) {
                                                 offsets_.push_back(buf_.size());
                                             }
                                             return true;
-                                        });
+                                        })
+            .ok();
     };
     const qint64 cards = QFileInfo(diaryPath).size() / Scheda::kSize;
     if (cards <= 0 || cards >= (qint64(1) << 31) / Summary::kMaxEntry)
@@ -143,12 +144,12 @@ bool SummaryList::load(const QString &diaryPath) {
         h.begin = h.end = start + from * Summary::kMaxEntry;
         h.ends.reserve(std::size_t(to - from));
         h.read = DiaryFile::forEachRecord(diaryPath, from, to, [&h, base](qint64, const char *r) {
-            if (Summary::isListed(r)) {
-                h.end = Summary::writeEntry(r, base + h.end) - base;
-                h.ends.push_back(h.end);
-            }
-            return true;
-        });
+                     if (Summary::isListed(r)) {
+                         h.end = Summary::writeEntry(r, base + h.end) - base;
+                         h.ends.push_back(h.end);
+                     }
+                     return true;
+                 }).ok();
     });
     offsets_.reserve(offsets_.size() + halves[0].ends.size() + halves[1].ends.size());
     offsets_.insert(offsets_.end(), halves[0].ends.begin(), halves[0].ends.end());

@@ -9,14 +9,12 @@
 #include "workspace/DatiPersonali.h"
 
 #include <QDateTime>
-#include <QFile>
 
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <sys/stat.h>
 
 namespace Patients {
 namespace {
@@ -83,9 +81,9 @@ void readSubject(Figures &f, const QString &iniPath) {
         f.subjectNote = QStringLiteral("Dati personali mancanti.");
         return;
     }
-    QString problem;
-    const DatiPersonali::Values v = DatiPersonali::load(iniPath, &problem);
-    if (!problem.isEmpty()) {
+    const Result<DatiPersonali::Values> read = DatiPersonali::load(iniPath);
+    const DatiPersonali::Values &v = read.value;
+    if (!read.ok()) {
         f.subjectNote = QStringLiteral("Dati personali rifiutati (collegamento, file speciale o "
                                        "troppo grande).");
         return;
@@ -135,14 +133,6 @@ void fillFromSeries(Figures &f, const Trend::Series &s, const QDate &today) {
         f.kcal7 = sum / n;
 }
 } // namespace
-
-FileStamp FileStamp::of(const QString &path) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            quint64(st.st_ino)};
-}
 
 double Figures::bmi() const {
     if (!has(weight) || !has(height) || weight < 1)
@@ -231,7 +221,7 @@ Figures read(const QString &folder, const QString &name, const QDate &today,
 
     DiaryFile file;
     if (!file.open(chosen.diaryPath, DiaryFile::Mode::ReadExisting))
-        return fail(openProblem(file.problem()));
+        return fail(openProblem(file.status().problem()));
     const qint64 size = file.size();
     if (size % Scheda::kSize != 0)
         return fail(QStringLiteral("Dimensione del file non valida: %1 byte non sono un numero "
@@ -244,7 +234,7 @@ Figures read(const QString &folder, const QString &name, const QDate &today,
     LatestName latest;
     bool stopped = false;
     const qint64 last = f.cards - 1;
-    const bool ok =
+    const Status ok =
         file.forEach(0, std::numeric_limits<qint64>::max(), [&](qint64 k, const char *record) {
             if (k % 512 == 0 && stop && stop()) {
                 stopped = true;

@@ -229,7 +229,9 @@ QString copySet(const QString &programFolder, const QString &name, const QString
     // brought back empty, and there is nothing to copy.
     DiaryFile lock;
     if (!lockHeld && !lock.open(dia(stem), DiaryFile::Mode::ReadExisting))
-        return lock.problem() == Problem::Missing ? QString() : refused(lock.problem(), dia(stem));
+        return lock.status().problem() == Problem::Missing
+                   ? QString()
+                   : refused(lock.status().problem(), dia(stem));
     Source diary;
     Beside beside;
     if (QString problem = openSet(stem, &diary, &beside); !problem.isEmpty())
@@ -364,7 +366,7 @@ QString Backups::restore(const QString &programFolder, const QString &name, cons
         // Under the diary's lock: a writer elsewhere waits, then sees the new files.
         DiaryFile lock;
         if (!lock.open(dia(stem), DiaryFile::Mode::Write))
-            return SafeIo::message(lock.problem(), dia(stem));
+            return SafeIo::message(lock.status().problem(), dia(stem));
         std::array<SafeIo::Staged, kBeside> staged;
         for (std::size_t i = 0; i < kBeside; ++i)
             if (beside[i].fd.valid() &&

@@ -119,7 +119,15 @@ QString DiaryFile::journalPath(const QString &diaryPath) {
     return diaryPath + QStringLiteral(".journal");
 }
 
-bool DiaryFile::open(const QString &path, Mode mode) {
+Status DiaryFile::open(const QString &path, Mode mode) {
+    problem_ = Problem::None;
+    status_ = openWaiting(path, mode)
+                  ? Status()
+                  : Status::of(problem_ == Problem::None ? Problem::Io : problem_, path);
+    return status_;
+}
+
+bool DiaryFile::openWaiting(const QString &path, Mode mode) {
     close();
     recovered_ = 0;
     setAside_.clear();
@@ -261,6 +269,10 @@ qint64 DiaryFile::size() const {
     return fd_.valid() && ::fstat(fd_.get(), &st) == 0 ? qint64(st.st_size) : 0;
 }
 
+FileStamp DiaryFile::stamp() const {
+    return fd_.valid() ? FileStamp::ofOpen(fd_.get()) : FileStamp();
+}
+
 bool DiaryFile::readRaw(qint64 k, QByteArray &out) {
     if (k < 0 || k >= count())
         return false;
@@ -321,21 +333,32 @@ bool DiaryFile::write(qint64 k, const TScheda &card) {
     return true;
 }
 
-bool DiaryFile::forEachRecord(const QString &path,
-                              const std::function<bool(qint64, const char *)> &fn) {
+Status DiaryFile::forEachRecord(const QString &path,
+                                const std::function<bool(qint64, const char *)> &fn) {
     return forEachRecord(path, 0, std::numeric_limits<qint64>::max(), fn);
 }
 
-bool DiaryFile::forEachRecord(const QString &path, qint64 first, qint64 end,
-                              const std::function<bool(qint64, const char *)> &fn) {
+Status DiaryFile::forEachRecord(const QString &path, qint64 first, qint64 end,
+                                const std::function<bool(qint64, const char *)> &fn) {
     DiaryFile f;
-    return f.open(path, Mode::Read) && f.forEach(first, end, fn);
+    if (Status opened = f.open(path, Mode::Read); !opened)
+        return opened;
+    return f.forEach(first, end, fn);
 }
 
-bool DiaryFile::forEach(qint64 first, qint64 end,
-                        const std::function<bool(qint64, const char *)> &fn) const {
+qint64 DiaryFile::readRecords(qint64 first, qint64 count, char *out) const {
+    const qint64 n = qBound<qint64>(0, qMin(count, this->count() - first), count);
+    if (!fd_.valid() || first < 0 || n == 0 ||
+        !preadAll(fd_.get(), out, n * Scheda::kSize, first * Scheda::kSize))
+        return 0;
+    return n;
+}
+
+Status DiaryFile::forEach(qint64 first, qint64 end,
+                          const std::function<bool(qint64, const char *)> &fn) const {
+    const Status unreadable = Status::of(Problem::Io, path_);
     if (!fd_.valid())
-        return false;
+        return unreadable;
     constexpr qint64 kBlockCards = 512; // about 1 MB a read
     const qint64 total = qMin(count(), end);
     first = qMax<qint64>(first, 0);
@@ -345,12 +368,12 @@ bool DiaryFile::forEach(qint64 first, qint64 end,
     for (qint64 k = first; k < total;) {
         const qint64 n = qMin(kBlockCards, total - k);
         if (!preadAll(fd_.get(), block.data(), n * Scheda::kSize, k * Scheda::kSize))
-            return false;
+            return unreadable;
         for (qint64 i = 0; i < n; ++i, ++k)
             if (!fn(k, block.constData() + i * Scheda::kSize))
-                return true;
+                return {};
     }
-    return true;
+    return {};
 }
 
 bool DiaryFile::readPlace(qint64 k, Place &out) {
@@ -419,12 +442,13 @@ DiaryFile::Place DiaryFile::placeOf(qint64 k, const QByteArray &record) const {
 namespace {
 DiaryFile::Result openForChange(DiaryFile &f, const QString &path) {
     DiaryFile::Result r;
-    if (!f.open(path, DiaryFile::Mode::Write)) {
-        r.outcome = f.problem() == Problem::Locked ? DiaryFile::Outcome::Locked
-                                                   : DiaryFile::Outcome::Failed;
-        r.problem = f.problem();
+    r.status = f.open(path, DiaryFile::Mode::Write);
+    if (!r.status) {
+        r.outcome = r.status.problem() == Problem::Locked ? DiaryFile::Outcome::Locked
+                                                          : DiaryFile::Outcome::Failed;
     } else {
         r.outcome = DiaryFile::Outcome::Saved;
+        r.before = r.after = f.stamp();
     }
     r.recovered = f.recovered();
     r.setAside = f.setAside();
@@ -469,6 +493,7 @@ DiaryFile::Result DiaryFile::save(const QString &path, const Place &loaded, cons
     r.place = f.placeOf(r.position - 1, raw);
     if (whileLocked)
         whileLocked(f);
+    r.after = f.stamp(); // still under the lock: no other change in between
     return r;
 }
 
@@ -492,26 +517,29 @@ DiaryFile::Result DiaryFile::removeCard(const QString &path, const Place &loaded
     }
     // Read through the locked descriptor: the lock on the old file is held
     // until the new one is in place.
-    QFile in;
-    if (!in.open(f.fd_.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+    const auto failed = [&r, &path] {
         r.outcome = Outcome::Failed;
+        r.status = Status::of(Problem::Io, path);
         return r;
-    }
+    };
+    QFile in;
+    if (!in.open(f.fd_.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return failed();
     Problem why;
     SafeIo::Staged next = SafeIo::stage(
         path, [&](QIODevice &out) { return CardRemoval::copyWithout(in, k, out); }, &why);
-    if (!next.valid()) {
-        r.outcome = Outcome::Failed;
-        return r;
-    }
+    if (!next.valid())
+        return failed();
     // Noted before the new file takes the name, while every other writer waits.
     qint64 number = 0;
     const bool noted = RemovalLog::add(path, k, f.inode(), inodeOf(next.fd()), &number);
+    const FileStamp after = FileStamp::ofOpen(next.fd());
     if (next.commit() != Problem::None) {
         if (noted)
             RemovalLog::undo(path, number);
-        r.outcome = Outcome::Failed;
+        return failed();
     }
+    r.after = after;
     return r;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "storage/FileStamp.h"
 #include "storage/SafeIo.h"
 #include "storage/Scheda.h"
+#include "storage/Status.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -11,7 +13,7 @@
 
 // A diary file opened for one command and closed again when the object goes
 // away, so no file stays open between user actions. Every operation reports
-// failure; the caller shows its own fixed message.
+// failure: opening and whole-diary reads with a Status that names the diary.
 //
 // Two workstations may share the diary: an open holds a lock on the file (shared
 // for reading, exclusive for writing) until close. Overwriting a card first
@@ -51,9 +53,9 @@ public:
     // Opens and locks the file; a missing file is created empty. A journal left
     // by an interrupted save is applied first. Read falls back to a read-only
     // file.
-    bool open(const QString &path, Mode mode = Mode::Write);
-    // Why the last open failed.
-    SafeIo::Problem problem() const { return problem_; }
+    Status open(const QString &path, Mode mode = Mode::Write);
+    // How the last open went.
+    const Status &status() const { return status_; }
     // The card (1-based) this open put back from a journal; 0 for none.
     qint64 recovered() const { return recovered_; }
     // The new name of a journal this open set aside instead of applying; empty for none.
@@ -64,6 +66,8 @@ public:
     qint64 count() const;
     // The file's size in bytes, as seen under the lock.
     qint64 size() const;
+    // The open file's size, time and identity, as seen under the lock.
+    FileStamp stamp() const;
     // Reads card k (0-based). A card that is not complete in the file fails.
     bool read(qint64 k, TScheda &out);
     bool readRaw(qint64 k, QByteArray &out);
@@ -79,15 +83,18 @@ public:
     // lock. The callback gets each raw record of Scheda::kSize bytes; returning
     // false stops early. A missing file is created empty, as every opener of the
     // diary does.
-    static bool forEachRecord(const QString &path,
-                              const std::function<bool(qint64 k, const char *record)> &fn);
+    static Status forEachRecord(const QString &path,
+                                const std::function<bool(qint64 k, const char *record)> &fn);
     // The same for the cards from first up to end (or the last card, if fewer).
-    static bool forEachRecord(const QString &path, qint64 first, qint64 end,
-                              const std::function<bool(qint64 k, const char *record)> &fn);
+    static Status forEachRecord(const QString &path, qint64 first, qint64 end,
+                                const std::function<bool(qint64 k, const char *record)> &fn);
 
     // forEachRecord on this open file, under the lock it holds.
-    bool forEach(qint64 first, qint64 end,
-                 const std::function<bool(qint64 k, const char *record)> &fn) const;
+    Status forEach(qint64 first, qint64 end,
+                   const std::function<bool(qint64 k, const char *record)> &fn) const;
+    // Reads the whole records from card first on into out (count at most),
+    // under the lock held; how many were read.
+    qint64 readRecords(qint64 first, qint64 count, char *out) const;
 
     static QString journalPath(const QString &diaryPath);
 
@@ -110,8 +117,12 @@ public:
         Place place;
         qint64 recovered = 0;
         // Why the diary could not be opened (a folder or a link in its place).
-        SafeIo::Problem problem = SafeIo::Problem::None;
+        Status status;
         QString setAside;
+        // The diary as this change found it under the lock, and as it left it
+        // (for a deletion, the new file): a reader that knew the first knows
+        // the second by this change alone.
+        FileStamp before, after;
     };
     // Appends the card (loaded.position < 0), or overwrites the loaded card
     // wherever it now stands when it still holds loaded.record (any content when
@@ -130,6 +141,7 @@ public:
     static Result removeCard(const QString &path, qint64 k, const QByteArray &loaded = {});
 
 private:
+    bool openWaiting(const QString &path, Mode mode);
     bool openOnce(const QString &path, Mode mode, QDeadlineTimer until, bool *retry);
     bool recover();
     bool putAside(const QString &journal);
@@ -145,6 +157,7 @@ private:
     QString path_;
     SafeIo::Fd fd_;
     SafeIo::Problem problem_ = SafeIo::Problem::None;
+    Status status_;
     qint64 recovered_ = 0;
     QString setAside_;
     bool writable_ = false;

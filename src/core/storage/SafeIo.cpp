@@ -413,6 +413,8 @@ QString SafeIo::message(Problem p, const QString &path) {
         return QStringLiteral("Il file \"%1\" è in uso da un'altra postazione: riprovare fra "
                               "qualche istante. Nulla è stato scritto.")
             .arg(name);
+    case Problem::Invalid:
+        return QStringLiteral("Il contenuto del file \"%1\" non è valido.").arg(name);
     case Problem::Io:
         break;
     }

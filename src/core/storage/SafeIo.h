@@ -19,7 +19,9 @@ class QIODevice;
 // - writers of one file exclude each other with an open-file-description
 //   byte-range lock, which network file systems honour, waited for a bounded time.
 namespace SafeIo {
-enum class Problem { None, Missing, Link, NotRegular, TooLarge, Locked, Io };
+// Why a file could not be used; Invalid: what was read or typed is not what it
+// must be (a mistyped number).
+enum class Problem { None, Missing, Link, NotRegular, TooLarge, Locked, Io, Invalid };
 
 // An open descriptor, closed when the object goes.
 class Fd {

@@ -1,30 +1,19 @@
 #include "storage/Scheda.h"
 
+#include "storage/FieldTable.h"
 #include "storage/Formats.h"
 #include "storage/Win1252.h"
 
 #include <cstring>
 
 namespace {
-constexpr std::array<std::pair<const char *, int>, Scheda::kFieldCount> kWidths = {{
-    {"Paziente", 50},    {"Sesso", 1},        {"DataNasc", 10},    {"Statura", 3},
-    {"Recapito", 50},    {"Peso", 5},         {"Data", 10},        {"Obiettivo", 5},
-    {"Differenza", 10},  {"Colazione", 250},  {"Spuntino", 250},   {"Pranzo", 250},
-    {"Merenda", 250},    {"Cena", 250},       {"ColProteine", 12}, {"SpuProteine", 12},
-    {"PraProteine", 12}, {"MerProteine", 12}, {"CenProteine", 12}, {"ColGrassi", 12},
-    {"SpuGrassi", 12},   {"PraGrassi", 12},   {"MerGrassi", 12},   {"CenGrassi", 12},
-    {"ColCarbo", 12},    {"SpuCarbo", 12},    {"PraCarbo", 12},    {"MerCarbo", 12},
-    {"CenCarbo", 12},    {"ColKcal", 8},      {"SpuKcal", 8},      {"PraKcal", 8},
-    {"MerKcal", 8},      {"CenKcal", 8},      {"TotKcal", 15},     {"Attivita", 250},
-    {"Note", 250},
-}};
-
 constexpr std::array<Scheda::FieldInfo, Scheda::kFieldCount> makeFields() {
     std::array<Scheda::FieldInfo, Scheda::kFieldCount> out{};
     int offset = 0;
     for (int i = 0; i < Scheda::kFieldCount; ++i) {
-        out[i] = {kWidths[i].first, kWidths[i].second, offset};
-        offset += kWidths[i].second + 1;
+        const FieldRow &r = FieldTable::row(i);
+        out[i] = {r.name, r.width, offset};
+        offset += r.width + 1;
     }
     return out;
 }

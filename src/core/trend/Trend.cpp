@@ -139,10 +139,12 @@ Series Builder::finish() {
 
 Series load(const QString &diaryPath) {
     const auto read = [&diaryPath](Builder &b, qint64 first, qint64 end) {
-        return DiaryFile::forEachRecord(diaryPath, first, end, [&b](qint64 k, const char *record) {
-            b.add(k, record);
-            return true;
-        });
+        return DiaryFile::forEachRecord(diaryPath, first, end,
+                                        [&b](qint64 k, const char *record) {
+                                            b.add(k, record);
+                                            return true;
+                                        })
+            .ok();
     };
     const qint64 cards = QFileInfo(diaryPath).size() / Scheda::kSize;
     Builder halves[2];

@@ -1,5 +1,7 @@
 #include "workspace/Bmi.h"
 
+#include "storage/Numbers.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -78,4 +80,12 @@ std::optional<Bmi::Sesso> Bmi::sessoOf(QChar c) {
     if (c == u'M' || c == u'U')
         return Sesso::Uomo;
     return std::nullopt;
+}
+
+Result<double> Bmi::typed(const QString &text) {
+    if (const auto v = Numbers::read(text))
+        return {*v, {}};
+    return {0,
+            {SafeIo::Problem::Invalid,
+             QStringLiteral("'%1' is not a valid floating point value").arg(text)}};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/Status.h"
+
 #include <QString>
 
 #include <optional>
@@ -26,4 +28,7 @@ double rounded(double index);
 QString category(double index, Sesso sesso);
 // Which category that is: 0 below the first bound, then one per bound up to 9.
 int categoryIndex(double index, Sesso sesso);
+// A weight or height as typed, read as the program reads numbers; a mistyped
+// one fails (Invalid) with the sentence that names it.
+Result<double> typed(const QString &text);
 } // namespace Bmi

@@ -5,19 +5,18 @@
 
 #include <QDir>
 
-#include <stdexcept>
-
 namespace {
 const QString kSection = QStringLiteral("Dati Personali");
 
-constexpr std::array<DatiPersonali::Key, 6> kKeys = {{
-    {"Nome", Scheda::Paziente},
-    {"Sesso", Scheda::Sesso},
-    {"Data Nascita", Scheda::DataNasc},
-    {"Statura", Scheda::Statura},
-    {"Recapito", Scheda::Recapito},
-    {"Peso Obiettivo", Scheda::Obiettivo},
-}};
+constexpr std::array<DatiPersonali::Key, FieldTable::kSubjectFields> makeKeys() {
+    std::array<DatiPersonali::Key, FieldTable::kSubjectFields> out{};
+    std::size_t i = 0;
+    for (const FieldRow &r : FieldTable::kRows)
+        if (FieldTable::isSubject(r))
+            out[i++] = {r.subjectKey, r.field};
+    return out;
+}
+constexpr auto kKeys = makeKeys();
 
 // A line break inside a value would end its line and start another key or
 // section; every control character becomes a blank.
@@ -29,39 +28,40 @@ QString oneLine(const QString &value) {
     return v;
 }
 
-[[noreturn]] void cannotWrite(const QString &path) {
-    throw std::runtime_error(
-        QStringLiteral("Impossibile scrivere il file dei dati personali \"%1\".")
-            .arg(QDir::toNativeSeparators(path))
-            .toStdString());
+Status cannotWrite(SafeIo::Problem why, const QString &path) {
+    return {why == SafeIo::Problem::None ? SafeIo::Problem::Io : why,
+            QStringLiteral("Impossibile scrivere il file dei dati personali \"%1\".")
+                .arg(QDir::toNativeSeparators(path))};
 }
 } // namespace
 
-const std::array<DatiPersonali::Key, 6> &DatiPersonali::keys() { return kKeys; }
+const std::array<DatiPersonali::Key, FieldTable::kSubjectFields> &DatiPersonali::keys() {
+    return kKeys;
+}
 
-DatiPersonali::Values DatiPersonali::load(const QString &path, QString *problem) {
+Result<DatiPersonali::Values> DatiPersonali::load(const QString &path) {
     const IniFile ini(path);
+    Result<Values> out;
     // Only what is refused on purpose is told here; a file that cannot be
     // read at all is reported when it is stored.
-    if (problem &&
-        (ini.problem() == SafeIo::Problem::Link || ini.problem() == SafeIo::Problem::NotRegular ||
-         ini.problem() == SafeIo::Problem::TooLarge))
-        *problem = SafeIo::message(ini.problem(), path);
-    Values out;
+    if (ini.problem() == SafeIo::Problem::Link || ini.problem() == SafeIo::Problem::NotRegular ||
+        ini.problem() == SafeIo::Problem::TooLarge)
+        out.status = Status::of(ini.problem(), path);
     for (std::size_t i = 0; i < kKeys.size(); ++i)
-        out[i] = ini.value(kSection, QString::fromLatin1(kKeys[i].name));
+        out.value[i] = ini.value(kSection, QString::fromLatin1(kKeys[i].name));
     return out;
 }
 
-void DatiPersonali::store(const QString &path, const Values &values) {
-    // A file that is there but cannot be read would be replaced by the six keys
+Status DatiPersonali::store(const QString &path, const Values &values) {
+    // A file that is there but cannot be read would be replaced by these keys
     // alone, losing everything else it holds.
     IniFile ini(path);
     if (ini.problem() != SafeIo::Problem::None && ini.problem() != SafeIo::Problem::Missing)
-        cannotWrite(path);
+        return cannotWrite(ini.problem(), path);
     for (std::size_t i = 0; i < kKeys.size(); ++i)
         ini.setValue(kSection, QString::fromLatin1(kKeys[i].name), oneLine(values[i]));
     // The whole file is replaced in one step: a failure leaves the old one intact.
     if (!ini.save())
-        cannotWrite(path);
+        return cannotWrite(SafeIo::Problem::Io, path);
+    return {};
 }
