@@ -356,9 +356,9 @@ qint64 DiaryFile::readRecords(qint64 first, qint64 count, char *out) const {
 
 Status DiaryFile::forEach(qint64 first, qint64 end,
                           const std::function<bool(qint64, const char *)> &fn) const {
-    const Status unreadable = Status::of(Problem::Io, path_);
+    const auto unreadable = [this] { return Status::of(Problem::Io, path_); };
     if (!fd_.valid())
-        return unreadable;
+        return unreadable();
     constexpr qint64 kBlockCards = 512; // about 1 MB a read
     const qint64 total = qMin(count(), end);
     first = qMax<qint64>(first, 0);
@@ -368,7 +368,7 @@ Status DiaryFile::forEach(qint64 first, qint64 end,
     for (qint64 k = first; k < total;) {
         const qint64 n = qMin(kBlockCards, total - k);
         if (!preadAll(fd_.get(), block.data(), n * Scheda::kSize, k * Scheda::kSize))
-            return unreadable;
+            return unreadable();
         for (qint64 i = 0; i < n; ++i, ++k)
             if (!fn(k, block.constData() + i * Scheda::kSize))
                 return {};

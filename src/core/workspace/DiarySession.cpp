@@ -310,7 +310,7 @@ void DiarySession::waitForDailyCopy() {
 }
 
 QString DiarySession::dailyCopyProblemToTell() {
-    const QString problem =
+    QString problem =
         dailyCopy_.isValid() && dailyCopy_.isFinished() && dailyCopy_.resultCount() > 0
             ? dailyCopy_.result()
             : QString();
