@@ -21,13 +21,10 @@ chdir "$FindBin::Bin/.." or die "cannot enter the source tree: $!\n";
 my %ALLOWED_CONNECT = (
     # The one place that calls QObject::connect, for Safe::connect itself.
     'src/ui/SafeConnect.h' => 'defines Safe::connect',
-    # The workspace window is being turned into a view of the diary session.
-    'src/workspace/Diario.cpp' => 'until the workspace becomes a view of its session',
 );
 
 # Colour literals still allowed, the same way.
 my %ALLOWED_COLOURS = (
-    'src/workspace/Diario.cpp' => 'until the workspace becomes a view of its session',
 );
 
 # Includes from one window area into another. "file -> header" allows one
@@ -38,15 +35,10 @@ my @ALLOWED_INCLUDES = (
     '* -> help/Guida.h',
     # The workspace opens the windows of its commands from the command table.
     'src/workspace/WorkspaceCommands.cpp -> *',
-    # The workspace window's own handlers, until they move to the command table.
-    'src/workspace/Diario.cpp -> export/ExpDiario.h',
+    # The workspace window opens the food window on a meal and the trend with
+    # the session's card, which the command table cannot hand over.
     'src/workspace/Diario.cpp -> foods/ComponiPasto.h',
-    'src/workspace/Diario.cpp -> lists/RiepDiario.h',
-    'src/workspace/Diario.cpp -> lists/StampaDiario.h',
-    'src/workspace/Diario.cpp -> lists/StampaScheda.h',
     'src/workspace/Diario.cpp -> trend/Andamento.h',
-    # The card form takes each field's memo and label from the field table.
-    'src/lists/StampaScheda.cpp -> workspace/WorkspaceFields.h',
     # The overview opens the plan of a diary it has not opened in the workspace.
     'src/patients/Pazienti.cpp -> plan/ClosedDiary.h',
     'src/patients/Pazienti.cpp -> plan/Piano.h',
@@ -60,6 +52,9 @@ my @ALLOWED_CYCLES = (
     # The diary file copies itself without a card through CardRemoval, whose
     # removal of a card with a message goes through the diary file's lock.
     'core/storage/CardRemoval -> core/storage/DiaryFile',
+    # The record takes its widths from the field table, whose rows name the
+    # record's fields.
+    'core/storage/FieldTable -> core/storage/Scheda',
     # The diary list leaves out the conflict copies, which are recognised by
     # the name of the diary they belong to.
     'core/diaries/DiaryList -> core/merge/ConflictCopies',

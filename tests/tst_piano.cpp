@@ -20,11 +20,10 @@ namespace {
 // The open diary as the window sees it: a file and the subject data on screen.
 struct FakeWorkspace final : DiaryWorkspace {
     QWidget owner;
-    QString path;
+    DiarySession diary;
     QHash<int, QString> texts;
     QWidget *ownerWidget() override { return &owner; }
-    QString diaryPath() const override { return path; }
-    QString diaryName() const override { return QStringLiteral("Rossi"); }
+    const DiarySession &session() const override { return diary; }
     QString fieldText(int f) const override { return texts.value(f); }
     void setFieldText(int f, const QString &text) override { texts[f] = text; }
     TScheda cardFromFields() const override { return {}; }
@@ -82,8 +81,8 @@ void TestPiano::init() {
     for (const QString &f : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
         QFile::remove(dir_.filePath(f));
     ws_ = new FakeWorkspace;
-    ws_->path = dir_.filePath("rossi.dia");
-    QVERIFY(Fixtures::writeDiary(ws_->path, 3));
+    ws_->diary.setDiary(dir_.filePath("rossi.dia"), QStringLiteral("Rossi"), {});
+    QVERIFY(Fixtures::writeDiary(ws_->diaryPath(), 3));
 }
 
 void TestPiano::cleanup() {
@@ -114,15 +113,15 @@ void TestPiano::typedPlanIsSavedBesideTheDiary() {
     QCOMPARE(text("txtProteineG"), QString("125"));
     QCOMPARE(text("txtGrassiP"), QString("21,6"));
     QCOMPARE(text("lblKcalPranzo"), QString("= 875 kcal"));
-    QVERIFY(!QFile::exists(PlanStore::pathOf(ws_->path)));
+    QVERIFY(!QFile::exists(PlanStore::pathOf(ws_->diaryPath())));
 
     click("btnSalva");
     QVERIFY(!frm_->isVisible());
     QCOMPARE(frm_->result(), int(QDialog::Accepted));
     QVERIFY(boxes.none());
-    const QByteArray bytes = Fixtures::readAll(PlanStore::pathOf(ws_->path));
+    const QByteArray bytes = Fixtures::readAll(PlanStore::pathOf(ws_->diaryPath()));
     QVERIFY(bytes.startsWith("NUTREVO-PIANO 1\r\n"));
-    const PlanStore::Loaded back = PlanStore::load(ws_->path);
+    const PlanStore::Loaded back = PlanStore::load(ws_->diaryPath());
     QVERIFY(back.problem.isEmpty());
     QCOMPARE(back.history.prescriptions.size(), 1);
     const MealPlan::Prescription &p = back.history.prescriptions.first();
@@ -142,7 +141,8 @@ void TestPiano::newPrescriptionKeepsThePastOne() {
     for (MealPlan::DayPlan &d : old.days)
         d.kcal = 1800;
     const MealPlan::History before{{old}};
-    QCOMPARE(PlanStore::save(ws_->path, before, {}).outcome, PlanStore::Saved::Outcome::Saved);
+    QCOMPARE(PlanStore::save(ws_->diaryPath(), before, {}).outcome,
+             PlanStore::Saved::Outcome::Saved);
 
     ScriptedMessages boxes;
     open();
@@ -167,7 +167,7 @@ void TestPiano::newPrescriptionKeepsThePastOne() {
     click("btnSalva");
     QVERIFY(!frm_->isVisible());
 
-    const MealPlan::History after = PlanStore::load(ws_->path).history;
+    const MealPlan::History after = PlanStore::load(ws_->diaryPath()).history;
     QCOMPARE(after.prescriptions.size(), 2);
     QCOMPARE(after.prescriptions[0], old);
     QCOMPARE(after.dayOn(QDate(2024, 2, 14))->kcal, 1800.0);
@@ -214,7 +214,7 @@ void TestPiano::badInputIsNotSaved() {
     QCOMPARE(shown.first().kind, Msg::Kind::Warning);
     QVERIFY2(shown.first().text.startsWith("Attenzione:"), qPrintable(shown.first().text));
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    QVERIFY(!QFile::exists(PlanStore::pathOf(ws_->path)));
+    QVERIFY(!QFile::exists(PlanStore::pathOf(ws_->diaryPath())));
 }
 
 void TestPiano::calcolaProposesOnlyWhenAsked() {
@@ -236,7 +236,7 @@ void TestPiano::calcolaProposesOnlyWhenAsked() {
     QVERIFY(usa->isEnabled());
     click("btnUsa");
     QCOMPARE(text("txtKcal"), QString("1492"));
-    QVERIFY(!QFile::exists(PlanStore::pathOf(ws_->path)));
+    QVERIFY(!QFile::exists(PlanStore::pathOf(ws_->diaryPath())));
 
     // Another deficit: the old proposal is no longer offered.
     type("txtDeficit", "0");
@@ -261,7 +261,7 @@ void TestPiano::closingAsksAboutChanges() {
     click("btnAnnulla");
     QVERIFY(!frm_->isVisible());
     QCOMPARE(boxes.take().size(), 1);
-    QVERIFY(!QFile::exists(PlanStore::pathOf(ws_->path)));
+    QVERIFY(!QFile::exists(PlanStore::pathOf(ws_->diaryPath())));
 
     // Answering yes saves.
     delete frm_;
@@ -270,11 +270,11 @@ void TestPiano::closingAsksAboutChanges() {
     click("btnAnnulla");
     QVERIFY(!frm_->isVisible());
     QCOMPARE(boxes.take().size(), 1);
-    QCOMPARE(PlanStore::load(ws_->path).history.dayOn(kToday)->kcal, 2100.0);
+    QCOMPARE(PlanStore::load(ws_->diaryPath()).history.dayOn(kToday)->kcal, 2100.0);
 }
 
 void TestPiano::damagedFileIsToldNotFatal() {
-    const QString planPath = PlanStore::pathOf(ws_->path);
+    const QString planPath = PlanStore::pathOf(ws_->diaryPath());
     Fixtures::writeFile(planPath, "NUTREVO-PIANO 1\r\ndal 31/02/2024\r\n");
     ScriptedMessages boxes;
     open();
@@ -285,7 +285,7 @@ void TestPiano::damagedFileIsToldNotFatal() {
     QVERIFY(boxes.none());
     QCOMPARE(Fixtures::readAll(planPath + ".scartato-1"),
              QByteArray("NUTREVO-PIANO 1\r\ndal 31/02/2024\r\n"));
-    QCOMPARE(PlanStore::load(ws_->path).history.dayOn(kToday)->kcal, 1900.0);
+    QCOMPARE(PlanStore::load(ws_->diaryPath()).history.dayOn(kToday)->kcal, 1900.0);
 }
 
 NUTREVO_TEST_MAIN(TestPiano)

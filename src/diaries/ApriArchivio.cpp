@@ -456,7 +456,7 @@ void TfrmApriArchivio::btnImportaClick() {
     // fills every new card.
     TScheda defaults;
     const DatiPersonali::Values subject =
-        DatiPersonali::load(ProgramFolder::path() + name + QStringLiteral(".ini"));
+        DatiPersonali::load(ProgramFolder::path() + name + QStringLiteral(".ini")).value;
     for (std::size_t i = 0; i < subject.size(); ++i)
         defaults[DatiPersonali::keys()[i].field] = subject[i];
     SheetImport::Sheet sheet;

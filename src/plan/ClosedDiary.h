@@ -15,8 +15,7 @@ public:
                 const QString &iniPath);
 
     QWidget *ownerWidget() override { return owner_; }
-    QString diaryPath() const override { return path_; }
-    QString diaryName() const override { return name_; }
+    const DiarySession &session() const override { return session_; }
     QString fieldText(int schedaField) const override { return fields_.value(schedaField); }
     void setFieldText(int, const QString &) override {}
     TScheda cardFromFields() const override { return {}; }
@@ -25,7 +24,6 @@ public:
 
 private:
     QWidget *owner_;
-    QString path_;
-    QString name_;
+    DiarySession session_; // only its paths: nothing is read or shown
     QHash<int, QString> fields_;
 };

@@ -1,11 +1,7 @@
 #include "workspace/Diario.h"
 
-#include "export/ExpDiario.h"
 #include "foods/ComponiPasto.h"
 #include "help/Guida.h"
-#include "lists/RiepDiario.h"
-#include "lists/StampaDiario.h"
-#include "lists/StampaScheda.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "trend/Andamento.h"
@@ -19,7 +15,6 @@
 #include "workspace/Calendario.h"
 #include "workspace/DatiPersonali.h"
 #include "workspace/FieldRules.h"
-#include "workspace/Imc.h"
 #include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFields.h"
 
@@ -60,19 +55,21 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
     QWidget *pan = makeCentredPanel(this, QSize(kPanelWidth, 830));
     buildToolBar(pan);
 
-    auto *bkgNome = styledBox(pan, "bkgNome", {0, 64, kPanelWidth, 40},
-                              "background: #427AA8; border-radius: 6px;");
+    auto *bkgNome = styledBox(
+        pan, "bkgNome", {0, 64, kPanelWidth, 40},
+        QStringLiteral("background: %1; border-radius: 6px;").arg(Look::kMediumBlue.name()));
     lblNome = new QLabel("Nome Diario", bkgNome);
     lblNome->setObjectName("lblNome");
     lblNome->setGeometry(0, 0, kPanelWidth, 40);
     lblNome->setAlignment(Qt::AlignCenter);
     lblNome->setFont(Look::font("Verdana", 16, true));
-    lblNome->setStyleSheet("color: yellow;");
+    lblNome->setStyleSheet(QStringLiteral("color: %1;").arg(Look::kYellow.name()));
 
     buildFields(pan);
 
-    shpInfo_ = styledBox(pan, "shpInfo", {0, 790, kPanelWidth, 40},
-                         "background: #427AA8; border-radius: 6px;");
+    shpInfo_ = styledBox(
+        pan, "shpInfo", {0, 790, kPanelWidth, 40},
+        QStringLiteral("background: %1; border-radius: 6px;").arg(Look::kMediumBlue.name()));
     panInfo = new QLabel("Pronto per archiviare una nuova scheda...", shpInfo_);
     panInfo->setObjectName("panInfo");
     panInfo->setGeometry(12, 0, kPanelWidth - 24, 40);
@@ -106,13 +103,13 @@ TfrmDiario::TfrmDiario(QWidget *parent) : QWidget(parent) {
         scroll_ = qobject_cast<QScrollArea *>(w);
     if (scroll_) {
         QScrollBar *v = scroll_->verticalScrollBar();
-        connect(v, &QScrollBar::valueChanged, this, &TfrmDiario::keepBarsInView);
-        connect(v, &QScrollBar::rangeChanged, this, &TfrmDiario::keepBarsInView);
+        Safe::connect(v, &QScrollBar::valueChanged, this, &TfrmDiario::keepBarsInView);
+        Safe::connect(v, &QScrollBar::rangeChanged, this, &TfrmDiario::keepBarsInView);
         // A field reached by the keyboard comes out from under the bars, also
         // when a new size of the window changes what scrolls.
-        connect(v, &QScrollBar::rangeChanged, this, [this] { bringIntoView(focusWidget()); });
-        connect(qApp, &QApplication::focusChanged, this,
-                [this](QWidget *, QWidget *now) { bringIntoView(now); });
+        Safe::connect(v, &QScrollBar::rangeChanged, this, [this] { bringIntoView(focusWidget()); });
+        Safe::connect(qApp, &QApplication::focusChanged, this,
+                      [this](QWidget *, QWidget *now) { bringIntoView(now); });
     }
 }
 
@@ -213,7 +210,8 @@ void TfrmDiario::buildFields(QWidget *pan) {
     // Subject row.
     auto *sogg = styledBox(pan, "shpSfondo02", {0, 110, kPanelWidth, 74}, kRowBox);
     pictureLabel(sogg, "icoPaziente", ":/icons/paziente.svg", {8, 17, 40, 40})
-        ->setStyleSheet("background: #427AA8; border-radius: 20px;");
+        ->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 20px;").arg(Look::kMediumBlue.name()));
     makeField(Paziente, sogg, {56, 6, 340, 20}, {56, 28, 340, 34});
     makeField(Sesso, sogg, {408, 6, 70, 20}, {408, 28, 60, 34});
     makeField(DataNasc, sogg, {480, 6, 170, 20}, {480, 28, 140, 34});
@@ -224,7 +222,8 @@ void TfrmDiario::buildFields(QWidget *pan) {
     // Weight row.
     auto *peso = styledBox(pan, "shpSfondo03", {0, 190, kPanelWidth, 80}, kRowBox);
     pictureLabel(peso, "icoBilancia", ":/icons/bilancia.svg", {8, 20, 40, 40})
-        ->setStyleSheet("background: #427AA8; border-radius: 20px;");
+        ->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 20px;").arg(Look::kMediumBlue.name()));
     makeField(Peso, peso, {56, 6, 160, 20}, {56, 28, 110, 40});
     pictureLabel(peso, "icoKg01", {}, {170, 28, 30, 40})->setText("kg");
     makeField(Data, peso, {240, 6, 200, 20}, {240, 28, 180, 40});
@@ -250,9 +249,10 @@ void TfrmDiario::buildFields(QWidget *pan) {
         alimenti->setObjectName(QString::fromLatin1(icons[m]).replace("ico", "cmdAlimenti"));
         alimenti->setGeometry(478, y + 20, 34, 34);
         alimenti->setAttribute(Qt::WA_NoMousePropagation);
-        connect(alimenti, &QAbstractButton::clicked, this, [this, m] { cmdAlimentiClick(m); });
-        connect(alimenti, &ClickablePicture::hovered, this,
-                [this] { panInfo->setText(ComponiPasto::kHint); });
+        Safe::connect(alimenti, &QAbstractButton::clicked, this,
+                      [this, m] { cmdAlimentiClick(m); });
+        Safe::connect(alimenti, &ClickablePicture::hovered, this,
+                      [this] { panInfo->setText(ComponiPasto::kHint); });
         makeField(ColProteine + m, pasti, {524, y, 150, 20}, {524, y + 20, 150, 34});
         makeField(ColGrassi + m, pasti, {682, y, 150, 20}, {682, y + 20, 150, 34});
         makeField(ColCarbo + m, pasti, {840, y, 150, 20}, {840, y + 20, 150, 34});
@@ -260,7 +260,8 @@ void TfrmDiario::buildFields(QWidget *pan) {
         for (int f : {Colazione, ColProteine, ColGrassi, ColCarbo, ColKcal})
             ComponiPasto::bindKey(fields_[f + m], [this, m] { cmdAlimentiClick(m); });
     }
-    styledBox(pasti, "linSepara_G1", {52, 320, 1136, 2}, "background: #427AA8;");
+    styledBox(pasti, "linSepara_G1", {52, 320, 1136, 2},
+              QStringLiteral("background: %1;").arg(Look::kMediumBlue.name()));
     commands(pasti, CommandPlace::MealsPanel);
     makeField(TotKcal, pasti, {900, 326, 100, 20}, {998, 332, 190, 40});
 
@@ -618,28 +619,6 @@ void TfrmDiario::btnFocusClick() {
     fields_[Paziente]->setText(Formats::trim(fields_[Paziente]->text()));
 }
 
-// The search and print windows are made for each use, owned by the workspace
-// and freed when they close.
-void TfrmDiario::cmdTrovaClick() {
-    TfrmRiepDiario frm(this);
-    frm.exec();
-}
-
-void TfrmDiario::cmdStampaSchedaClick() {
-    TfrmStampaScheda frm(this);
-    frm.exec();
-}
-
-void TfrmDiario::cmdStampaDiarioClick() {
-    TfrmStampaDiario frm(this);
-    frm.exec();
-}
-
-void TfrmDiario::cmdExcelClick() {
-    TfrmExpDiario frmExpDiario(diaryPath(), this);
-    frmExpDiario.exec();
-}
-
 void TfrmDiario::cmdAndamentoClick() {
     // A card called back from the chart leaves the one on screen as the search does.
     TrendSource source{session_.diaryPath(), session_.name(), cardChanged(), [this](qint64 k) {
@@ -648,12 +627,6 @@ void TfrmDiario::cmdAndamentoClick() {
                        }};
     TfrmAndamento frm(std::move(source), this);
     frm.exec();
-}
-
-void TfrmDiario::cmdIMCClick() {
-    TfrmImc imc(this);
-    imc.setValues(Formats::trim(fields_[Peso]->text()), Formats::trim(fields_[Statura]->text()));
-    imc.exec();
 }
 
 void TfrmDiario::cmdGuidaClick() { showHelp(this, HelpTopic::Diaries); }

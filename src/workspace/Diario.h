@@ -68,12 +68,7 @@ public:
     void cmdSalvaClick();
     void cmdEliminaClick();
     void cmdEsciClick();
-    void cmdTrovaClick();
-    void cmdStampaSchedaClick();
-    void cmdStampaDiarioClick();
-    void cmdExcelClick();
     void cmdAndamentoClick();
-    void cmdIMCClick();
     void cmdGuidaClick();
     void btnFocusClick();
     void btnCalcolaDiffClick();

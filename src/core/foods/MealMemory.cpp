@@ -238,15 +238,18 @@ qsizetype MealMemory::prune(const DiaryFile &locked) {
         mealsOn[e.date] |= 1u << e.meal;
     QSet<QByteArray> held;
     const bool read =
-        locked.forEach(0, std::numeric_limits<qint64>::max(), [&](qint64, const char *record) {
-            const auto it = mealsOn.constFind(Scheda::readField(record, Scheda::Data));
-            if (it == mealsOn.constEnd())
-                return true;
-            for (int m = 0; m < kMeals; ++m)
-                if (*it & (1u << m))
-                    held.insert(key(m, tie(record, m)));
-            return true;
-        });
+        locked
+            .forEach(0, std::numeric_limits<qint64>::max(),
+                     [&](qint64, const char *record) {
+                         const auto it = mealsOn.constFind(Scheda::readField(record, Scheda::Data));
+                         if (it == mealsOn.constEnd())
+                             return true;
+                         for (int m = 0; m < kMeals; ++m)
+                             if (*it & (1u << m))
+                                 held.insert(key(m, tie(record, m)));
+                         return true;
+                     })
+            .ok();
     if (!read)
         return 0; // never drop what could not be checked
     const qsizetype before = entries_.size();

@@ -24,10 +24,13 @@ QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 bool readKeys(const DiaryFile &f, std::vector<CardMatch::Key> &out) {
     out.clear();
     out.reserve(std::size_t(f.count()));
-    return f.forEach(0, kAll, [&out](qint64, const char *record) {
-        out.push_back(CardMatch::keyOf(record));
-        return true;
-    });
+    return f
+        .forEach(0, kAll,
+                 [&out](qint64, const char *record) {
+                     out.push_back(CardMatch::keyOf(record));
+                     return true;
+                 })
+        .ok();
 }
 
 bool sameFile(const QString &a, const QString &b) {
@@ -107,7 +110,7 @@ bool Session::compare(const QString &folder, const QString &name, const Other &o
         // Read under the diary's shared lock: no half-saved card is compared.
         DiaryFile ours;
         if (!ours.open(diaryPath_, DiaryFile::Mode::ReadExisting))
-            oursProblem = SafeIo::message(ours.problem(), diaryPath_);
+            oursProblem = SafeIo::message(ours.status().problem(), diaryPath_);
         else if (!readKeys(ours, ours_))
             oursProblem = SafeIo::message(Problem::Io, diaryPath_);
     }
@@ -139,7 +142,7 @@ QString Session::readOtherFile() {
     const QString &path = other_.diaryPath;
     DiaryFile theirs;
     if (!theirs.open(path, DiaryFile::Mode::ReadExisting))
-        return SafeIo::message(theirs.problem(), path);
+        return SafeIo::message(theirs.status().problem(), path);
     if (sameFile(path, diaryPath_))
         return QStringLiteral("Il file \"%1\" è il diario stesso: non c'è nulla da unire.")
             .arg(native(path));
@@ -189,9 +192,9 @@ Session::Outcome Session::apply(const QDateTime &now) {
         return {Result::Failed, SafeIo::message(Problem::Missing, diaryPath_)};
     DiaryFile ours;
     if (!ours.open(diaryPath_, DiaryFile::Mode::Write)) {
-        if (ours.problem() == Problem::Locked)
+        if (ours.status().problem() == Problem::Locked)
             return {Result::Locked, lockedMessage(diaryPath_)};
-        return {Result::Failed, SafeIo::message(ours.problem(), diaryPath_)};
+        return {Result::Failed, SafeIo::message(ours.status().problem(), diaryPath_)};
     }
     // Everything as it was compared, under the locks that keep it so.
     std::vector<CardMatch::Key> keys;
@@ -208,7 +211,7 @@ Session::Outcome Session::apply(const QDateTime &now) {
     DiaryFile theirs;
     if (fromFile()) {
         if (!theirs.open(other_.diaryPath, DiaryFile::Mode::ReadExisting))
-            return {Result::Failed, SafeIo::message(theirs.problem(), other_.diaryPath)};
+            return {Result::Failed, SafeIo::message(theirs.status().problem(), other_.diaryPath)};
         if (!readKeys(theirs, keys) || keys != theirs_)
             return {Result::Changed, changedMessage(other_.diaryPath)};
     }

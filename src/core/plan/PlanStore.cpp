@@ -316,12 +316,12 @@ PlanStore::Saved PlanStore::save(const QString &diaryPath, const History &histor
     // workstations never write the plan at once, and a deletion waits.
     DiaryFile lock;
     if (!lock.open(diaryPath, DiaryFile::Mode::WriteExisting)) {
-        if (lock.problem() == SafeIo::Problem::Missing)
+        if (lock.status().problem() == SafeIo::Problem::Missing)
             return {Outcome::Failed,
                     QStringLiteral("Il diario \"%1\" non si trova più nella cartella: il piano "
                                    "alimentare non è stato salvato.")
                         .arg(native(diaryPath))};
-        return {Outcome::Failed, SafeIo::message(lock.problem(), diaryPath)};
+        return {Outcome::Failed, SafeIo::message(lock.status().problem(), diaryPath)};
     }
     const QString path = pathOf(diaryPath);
     QByteArray current;
