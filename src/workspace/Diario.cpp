@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -271,13 +270,7 @@ void TfrmDiario::buildFields(QWidget *pan) {
     makeField(Note, note, {12, 60, 400, 20}, {12, 80, 1176, 32});
 }
 
-void TfrmDiario::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, Look::kMediumBlue);
-    g.setColorAt(1, Qt::white);
-    p.fillRect(rect(), g);
-}
+void TfrmDiario::paintEvent(QPaintEvent *) { paintShade(this, Look::kMediumBlue); }
 
 void TfrmDiario::setDiary(const QString &diaryPath, const QString &name, const QString &iniPath) {
     session_.setDiary(diaryPath, name, iniPath);
