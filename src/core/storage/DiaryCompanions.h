@@ -24,8 +24,7 @@ inline constexpr Companion kSubject{".ini", SafeIo::kSmallFileCap, false,
 inline constexpr Companion kMeals{".pasti", qint64(16) << 20, true, "gli alimenti dei pasti"};
 
 // The diet plan and its history of prescriptions (plan/PlanStore.h).
-inline constexpr Companion kPlan{".piano", SafeIo::kSmallFileCap, true,
-                                 "il suo piano alimentare"};
+inline constexpr Companion kPlan{".piano", SafeIo::kSmallFileCap, true, "il suo piano alimentare"};
 
 inline constexpr Companion kAll[] = {kSubject, kMeals, kPlan};
 
