@@ -1,8 +1,11 @@
 #include "FileSizeLimit.h"
 #include "Fixtures.h"
 
+#include "foods/MealMemory.h"
 #include "merge/CardMatch.h"
 #include "merge/MergeSession.h"
+#include "merge/SideFiles.h"
+#include "plan/PlanStore.h"
 #include "storage/Backups.h"
 #include "storage/DiaryFile.h"
 
@@ -49,6 +52,32 @@ void writeCards(const QString &path, const QList<TScheda> &cards) {
     Fixtures::writeFile(path, b);
 }
 
+MealPlan::Prescription prescription(const QDate &from, double kcal) {
+    MealPlan::Prescription p;
+    p.from = from;
+    p.days[0].kcal = kcal;
+    p.days[0].nutrients[MealPlan::Proteine] = {MealPlan::Amount::Unit::Grams, 80};
+    return p;
+}
+
+QByteArray plan(const QList<MealPlan::Prescription> &ps) { return PlanStore::format({ps}); }
+
+// "01/03/2024 pranzo a Pasta": a remembered meal of that card with one food;
+// the tie follows from the letter, the food's grams from its name's length.
+QByteArray meals(const QStringList &blocks) {
+    QByteArray b = "NUTREVO-PASTI 1\n";
+    for (const QString &m : blocks) {
+        const QStringList p = m.split(u' ');
+        b += "P\t" + p[0].toUtf8() + '\t' + p[1].toUtf8() + '\t' +
+             QByteArray(16, p[2][0].toLatin1()) + "\t\t\t\t\t\n";
+        b += "L\tp\t\t" + p[3].toUtf8() + '\t' + QByteArray::number(p[3].size() * 10) +
+             "\tg\t1\t350\t12\t1.5\t72\t\t\t\t\n";
+    }
+    MealMemory memory; // as the program writes it
+    memory.read(b, QString());
+    return memory.bytes();
+}
+
 QStringList namesIn(const QString &path) {
     QStringList out;
     DiaryFile::forEachRecord(path, [&out](qint64, const char *r) {
@@ -69,6 +98,10 @@ private slots:
     void matchTable();
     void sameCardBytesAfterTextAreEqual();
     void appliesChoicesWithBackupAndSubject();
+    void sideFileTable_data();
+    void sideFileTable();
+    void refusesDamagedSideFile_data();
+    void refusesDamagedSideFile();
     void refusesOtherFile_data();
     void refusesOtherFile();
     void lockedDiaryWritesNothing();
@@ -215,7 +248,7 @@ void TestMerge::appliesChoicesWithBackupAndSubject() {
     QCOMPARE(s.cards().identical, 1);
     QCOMPARE(s.cards().conflicts.size(), std::size_t(1));
     s.cards().conflicts[0].choice = Choice::KeepBoth;
-    QCOMPARE(s.sides().size(), std::size_t(1));
+    QCOMPARE(s.sides().size(), SideFiles::kinds().size());
     QCOMPARE(s.sides()[0].items.size(), 2); // Statura differs, Recapito is new
     for (SideFiles::Item &i : s.sides()[0].items)
         i.takeTheirs = true;
@@ -242,6 +275,108 @@ void TestMerge::appliesChoicesWithBackupAndSubject() {
     QVERIFY(again.compare(folder_, "Rossi", {other + "Rossi.dia", {}, other + "Rossi"}, &problem));
     QVERIFY(!again.changes());
     QCOMPARE(again.apply(now).result, Merge::Session::Result::Unchanged);
+}
+
+void TestMerge::sideFileTable_data() {
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("ours"); // empty: no file
+    QTest::addColumn<QByteArray>("theirs");
+    QTest::addColumn<bool>("takeTheirs"); // for every conflict
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("conflicts");
+    QTest::addColumn<int>("identical");
+    QTest::addColumn<QByteArray>("merged");
+
+    const auto march = prescription(QDate(2024, 3, 1), 2000);
+    const auto marchLess = prescription(QDate(2024, 3, 1), 1800);
+    const auto feb = prescription(QDate(2024, 2, 1), 2200);
+    const auto april = prescription(QDate(2024, 4, 1), 1900);
+    QTest::newRow("plan only in theirs") << ".piano" << QByteArray() << plan({feb, march}) << false
+                                         << 2 << 0 << 0 << plan({feb, march});
+    QTest::newRow("plan, same date differs, keep ours")
+        << ".piano" << plan({march, april}) << plan({feb, marchLess, april}) << false << 1 << 1 << 1
+        << plan({feb, march, april});
+    QTest::newRow("plan, same date differs, take theirs")
+        << ".piano" << plan({march, april}) << plan({feb, marchLess, april}) << true << 1 << 1 << 1
+        << plan({feb, marchLess, april});
+
+    const QString a = "01/03/2024 pranzo a Pasta", b = "01/03/2024 cena b Minestra",
+                  c = "02/03/2024 pranzo c Riso";
+    QTest::newRow("meals union") << ".pasti" << meals({a, b}) << meals({c, a}) << false << 1 << 0
+                                 << 1 << meals({a, b, c});
+    QTest::newRow("meals, one differs, keep ours")
+        << ".pasti" << meals({a}) << meals({"01/03/2024 pranzo a Pane"}) << false << 0 << 1 << 0
+        << meals({a});
+    QTest::newRow("meals, one differs, take theirs")
+        << ".pasti" << meals({a, b}) << meals({"01/03/2024 pranzo a Pane"}) << true << 0 << 1 << 0
+        << meals({"01/03/2024 pranzo a Pane", b});
+    // The same tie on another meal is another meal.
+    QTest::newRow("meals, same tie, other meal")
+        << ".pasti" << meals({a}) << meals({"01/03/2024 cena a Pasta"}) << false << 1 << 0 << 0
+        << meals({a, "01/03/2024 cena a Pasta"});
+}
+
+void TestMerge::sideFileTable() {
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, ours);
+    QFETCH(QByteArray, theirs);
+    QFETCH(bool, takeTheirs);
+    QFETCH(int, added);
+    QFETCH(int, conflicts);
+    QFETCH(int, identical);
+    QFETCH(QByteArray, merged);
+    const auto kind = std::find_if(SideFiles::kinds().begin(), SideFiles::kinds().end(),
+                                   [&](const SideFiles::Kind *k) { return k->suffix() == suffix; });
+    QVERIFY(kind != SideFiles::kinds().end());
+    if (!ours.isEmpty())
+        Fixtures::writeFile(folder_ + "ours" + suffix, ours);
+    Fixtures::writeFile(folder_ + "theirs" + suffix, theirs);
+    SideFiles::Diff d;
+    QString problem;
+    QVERIFY2(SideFiles::compare(**kind, folder_ + "ours" + suffix, folder_ + "theirs" + suffix, d,
+                                &problem),
+             qPrintable(problem));
+    int a = 0, c = 0;
+    for (SideFiles::Item &i : d.items) {
+        (i.conflict() ? c : a) += 1;
+        i.takeTheirs = takeTheirs;
+        QVERIFY(!i.theirs.label.isEmpty() && !i.theirs.value.isEmpty());
+    }
+    QCOMPARE(a, added);
+    QCOMPARE(c, conflicts);
+    QCOMPARE(d.identical, qint64(identical));
+    QCOMPARE(SideFiles::merged(d), merged);
+}
+
+void TestMerge::refusesDamagedSideFile_data() {
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("plan not a plan") << ".piano" << QByteArray("kcal 2000\r\n") << "riga 1";
+    QTest::newRow("plan out of order") << ".piano"
+                                       << plan({prescription(QDate(2024, 3, 1), 2000)}) +
+                                              plan({prescription(QDate(2024, 2, 1), 2000)}).mid(17)
+                                       << "riga";
+    QTest::newRow("meals of another form")
+        << ".pasti" << QByteArray("ALTRO 1\n") << "non è un elenco";
+    QTest::newRow("meals, a bad line")
+        << ".pasti" << meals({"01/03/2024 pranzo a Pasta"}) + "L\tnon è una riga\n"
+        << "danneggiati";
+}
+
+void TestMerge::refusesDamagedSideFile() {
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, says);
+    writeCards(folder_ + "Rossi.dia", {dated("casa", "01/03/2024")});
+    const QString other = dir_.path() + "/chiavetta-" + QTest::currentDataTag() + "/";
+    QDir().mkpath(other);
+    writeCards(other + "Rossi.dia", {dated("studio", "02/03/2024")});
+    Fixtures::writeFile(other + "Rossi" + suffix, content);
+    Merge::Session s;
+    QString problem;
+    QVERIFY(!s.compare(folder_, "Rossi", {other + "Rossi.dia", {}, other + "Rossi"}, &problem));
+    QVERIFY2(problem.contains("Rossi" + suffix) && problem.contains(says), qPrintable(problem));
 }
 
 void TestMerge::refusesOtherFile_data() {

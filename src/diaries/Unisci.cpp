@@ -312,9 +312,13 @@ void TfrmUnisci::showRow(int r) {
     if (row->kind == Kind::Side) {
         const SideFiles::Diff &d = session_.sides()[std::size_t(row->side)];
         const SideFiles::Item &item = d.items[row->index];
-        labels << item.theirs.label;
-        ours << item.ours.value;
-        theirs << item.theirs.value;
+        // A value of several lines (a prescription, a meal's foods) reads a line a row.
+        const QStringList o = item.ours.value.split(u'\n'), t = item.theirs.value.split(u'\n');
+        for (qsizetype i = 0; i < std::max(o.size(), t.size()); ++i) {
+            labels << (i == 0 ? item.theirs.label : QString());
+            ours << o.value(i);
+            theirs << t.value(i);
+        }
         lblDettaglio->setText(d.kind->title());
         panInfo->setText(kHintDato);
         optNostra->setChecked(!item.takeTheirs);

@@ -187,6 +187,16 @@ QByteArray MealMemory::bytes() const {
     return b;
 }
 
+QList<MealMemory::Block> MealMemory::blocks() const {
+    QList<Block> out;
+    for (const Entry &e : entries_)
+        if (e.unread.isEmpty())
+            out.append({e.date, e.meal, e.tie, e.remembered});
+    return out;
+}
+
+void MealMemory::set(const Block &b) { put({b.date, b.meal, b.tie, b.remembered, {}}); }
+
 const RememberedMeal *MealMemory::find(int meal, QByteArrayView tie) const {
     const auto it = index_.constFind(key(meal, tie));
     return it == index_.constEnd() || !entries_[*it].unread.isEmpty() ? nullptr

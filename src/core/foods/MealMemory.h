@@ -99,6 +99,18 @@ public:
     // Meals remembered (not counting damaged ones, counting those left unread).
     qsizetype size() const { return entries_.size(); }
 
+    // A remembered meal with what ties it to its card, for merging two files.
+    struct Block {
+        QString date;
+        int meal = 0;
+        QByteArray tie;
+        RememberedMeal remembered;
+    };
+    // The meals read whole, in the file's order.
+    QList<Block> blocks() const;
+    // Sets a meal: in place of the one of that meal and tie, else at the end.
+    void set(const Block &b);
+
     CardMeals mealsOf(const TScheda &card) const;
     // The remembered meal with that tie, or null.
     const RememberedMeal *find(int meal, QByteArrayView tie) const;

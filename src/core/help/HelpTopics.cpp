@@ -271,7 +271,8 @@ QStringList mergeParagraphs() {
             "mostrate una accanto all'altra con i campi diversi in giallo. Per ogni conflitto si "
             "sceglie se tenere la scheda di questo diario, prendere quella dell'altro file o "
             "tenerle entrambe; le schede uguali restano come sono. Allo stesso modo si uniscono "
-            "i dati personali del soggetto."),
+            "i dati personali del soggetto, le prescrizioni del piano alimentare (una per data) "
+            "e i pasti ricordati con i loro alimenti."),
         QStringLiteral(
             "\"Applica\" fa prima una copia di sicurezza del diario nella cartella Backup, poi "
             "scrive in un solo passo il diario unito, con le schede in ordine di data (una "

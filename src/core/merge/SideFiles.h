@@ -13,9 +13,10 @@
 // it is. Each kind of file plugs in through one small class.
 namespace SideFiles {
 struct Entry {
-    QString key;   // what tells entries apart, compared without regard to case
-    QString label; // what the merge screen shows
-    QString value;
+    QString key;    // what tells entries apart, compared without regard to case
+    QString label;  // what the merge screen shows
+    QString value;  // compared, and shown; one line a row
+    QByteArray raw; // what write() sets, when the value shown is not enough
 };
 
 class Kind {
@@ -33,8 +34,9 @@ public:
     virtual QByteArray write(const QByteArray &ours, const QList<Entry> &set) const = 0;
 };
 
-// The kinds merged with a diary: the subject file; the plan and the
-// remembered meals are added here when they come.
+// The kinds merged with a diary: the subject file, the plan (one entry a
+// prescription, by its date) and the remembered meals (one entry a meal, by
+// its card's date, the meal and the tie).
 const std::vector<const Kind *> &kinds();
 
 struct Item {
