@@ -322,8 +322,8 @@ void TestPazienti::setsThePlanOfTheRowWithoutOpeningIt() {
     QTest::mouseClick(child<QAbstractButton>("btnPiano"), Qt::LeftButton);
     QVERIFY2(calcolo.contains("180") && calcolo.contains("85"), qPrintable(calcolo));
     QVERIFY(msgs.none());
-    const MealPlan::DayPlan *day =
-        PlanStore::load(file("Rossi Mario.dia")).history.dayOn(QDate::currentDate());
+    const PlanStore::Loaded saved = PlanStore::load(file("Rossi Mario.dia"));
+    const MealPlan::DayPlan *day = saved.history.dayOn(QDate::currentDate());
     QVERIFY(day);
     QVERIFY(day->kcal > 1000 && day->kcal < 4000);
     QVERIFY(w_->frmPazienti->isVisible());
