@@ -21,9 +21,9 @@ using CardMatch::Choice;
 
 namespace {
 // "3:a 0:x": a card of day 3 with content "a", an undated card "x".
-std::vector<CardMatch::Key> keys(const QString &spec) {
+std::vector<CardMatch::Key> keys(const QString &written) {
     std::vector<CardMatch::Key> out;
-    for (const QString &t : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &t : written.split(u' ', Qt::SkipEmptyParts)) {
         const QStringList p = t.split(u':');
         out.push_back({p[0].toInt(), qHash(p[1]), 7});
     }
