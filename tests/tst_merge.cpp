@@ -1,3 +1,4 @@
+#include "DatedCards.h"
 #include "FileSizeLimit.h"
 #include "Fixtures.h"
 
@@ -37,20 +38,8 @@ QString orderText(const std::vector<CardMatch::Source> &order) {
     return out.join(u' ');
 }
 
-TScheda dated(const QString &name, const QString &date, const QString &weight = "70") {
-    TScheda s;
-    s[Scheda::Paziente] = name;
-    s[Scheda::Data] = date;
-    s[Scheda::Peso] = weight;
-    return s;
-}
-
-void writeCards(const QString &path, const QList<TScheda> &cards) {
-    QByteArray b;
-    for (const TScheda &c : cards)
-        b += c.toBytes();
-    Fixtures::writeFile(path, b);
-}
+using DatedCards::dated;
+using DatedCards::writeCards;
 
 MealPlan::Prescription prescription(const QDate &from, double kcal) {
     MealPlan::Prescription p;

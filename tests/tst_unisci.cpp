@@ -1,3 +1,4 @@
+#include "DatedCards.h"
 #include "Fixtures.h"
 #include "ScriptedMessages.h"
 #include "TestMain.h"
@@ -23,20 +24,8 @@
 #include <functional>
 
 namespace {
-TScheda dated(const QString &name, const QString &date, const QString &weight) {
-    TScheda s;
-    s[Scheda::Paziente] = name;
-    s[Scheda::Data] = date;
-    s[Scheda::Peso] = weight;
-    return s;
-}
-
-void writeCards(const QString &path, const QList<TScheda> &cards) {
-    QByteArray b;
-    for (const TScheda &c : cards)
-        b += c.toBytes();
-    Fixtures::writeFile(path, b);
-}
+using DatedCards::dated;
+using DatedCards::writeCards;
 
 QStringList cardsIn(const QString &path) {
     QStringList out;
