@@ -7,7 +7,7 @@ title=${2:- Nutrevo}
 shot=${3:-}
 [ -x "$exe" ] || { echo "not installed: $exe"; exit 1; }
 export NUTREVO_SMOKE_EXE=$exe NUTREVO_SMOKE_TITLE=$title NUTREVO_SMOKE_SHOT=$shot
-exec xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+exec "$(dirname "$0")/under_xvfb.sh" -s "-screen 0 1600x1000x24" bash -c '
   "$NUTREVO_SMOKE_EXE" & pid=$!
   for i in $(seq 1 100); do
     if xwininfo -root -tree | grep -q "\"$NUTREVO_SMOKE_TITLE\""; then

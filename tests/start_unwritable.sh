@@ -44,7 +44,7 @@ echo "offscreen: status $rc: $out"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export NUTREVO_RUN="${run[*]}" NUTREVO_EXE=$scratch/prog/nutrevo NUTREVO_ERR=$scratch/stderr
 touch "$NUTREVO_ERR" && chmod 666 "$NUTREVO_ERR"
-xvfb-run -a -s "-ac -screen 0 1280x900x24" bash -c '
+"$(dirname "$0")/under_xvfb.sh" -s "-ac -screen 0 1280x900x24" bash -c '
   $NUTREVO_RUN "$NUTREVO_EXE" 2>"$NUTREVO_ERR" & pid=$!
   for i in $(seq 1 150); do
     w=$(xdotool search --onlyvisible --name "^Nutrevo\$" 2>/dev/null | head -n 1)

@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QSize>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 using Boxes = QList<ScriptedMessages::Box>;
@@ -97,6 +98,9 @@ void TestDailyUse::cleanupTestCase() { App::destroyWindows(); }
 void TestDailyUse::init() {
     for (QWidget *w : QApplication::topLevelWidgets())
         w->hide();
+    // A date read or a daily copy an earlier test started opens the diary too:
+    // finished first, it cannot meet the files this test writes.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void TestDailyUse::open(int cards) {

@@ -58,7 +58,7 @@ fi
 before=$(ls -A "$prog")
 export HOME=$scratch/home XDG_DATA_HOME=$scratch/home/dati XDG_RUNTIME_DIR= NUTREVO_EXE=$root/usr/bin/nutrevo
 export NUTREVO_RUN="${run[*]}"
-xvfb-run -a -s "-ac -screen 0 1280x900x24" bash -c '
+"$(dirname "$0")/../under_xvfb.sh" -s "-ac -screen 0 1280x900x24" bash -c '
   $NUTREVO_RUN "$NUTREVO_EXE" & pid=$!
   wait_for() {
     for i in $(seq 1 100); do

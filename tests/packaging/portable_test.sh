@@ -46,10 +46,10 @@ if unshare -m --propagation private true 2>/dev/null; then
 else
   hide='echo "no mount namespace here: system Qt left in place, checked through the mapped files"'
 fi
-export NUTREVO_DEST=$dest HOME=$work/home
+export NUTREVO_DEST=$dest HOME=$work/home NUTREVO_XVFB=$src/tests/under_xvfb.sh
 mkdir -p "$HOME"
 "${run[@]}" "$hide"'
-  exec xvfb-run -a -s "-screen 0 1280x900x24" env LD_LIBRARY_PATH= bash -c "
+  exec "$NUTREVO_XVFB" -s "-screen 0 1280x900x24" env LD_LIBRARY_PATH= bash -c "
     \"\$NUTREVO_DEST/nutrevo\" & pid=\$!
     for i in \$(seq 1 100); do
       if xwininfo -root -tree | grep -q \"\\\" Nutrevo - Autenticazione\\\"\"; then
