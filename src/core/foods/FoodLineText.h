@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foods/MealApply.h"
+#include "storage/TabText.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -23,19 +24,15 @@
 // in grams with unit "g" and unit grams 1, else a number of portions named
 // unit, weighing unit grams each; above 0 and at most 100 kg in all. The values
 // are per 100 g as they were when the line was made (sodium in mg), fibre to
-// sodium empty when unknown. Numbers have '.' as decimal point; in the name and
-// the unit "\t", "\n", "\r" and "\\" stand for tab, line feed, carriage return
-// and backslash.
+// sodium empty when unknown. Numbers have '.' as decimal point; the name and
+// the unit are escaped as TabText says.
 namespace FoodLineText {
 inline constexpr int kFields = 14;
 
-using Fields = QVarLengthArray<QByteArrayView, 16>;
-// The pieces of a line between tabs (one for an empty line).
-Fields split(QByteArrayView line);
-
-QByteArray escape(const QString &text);
-// False on a "\" not followed by one of t, n, r or "\".
-bool unescape(QByteArrayView field, QString &out);
+using TabText::escape;
+using TabText::Fields;
+using TabText::split;
+using TabText::unescape;
 // The shortest text that reads back as the same double; empty for unknown (NaN).
 QByteArray number(double v);
 // A finite number from 0 to most; an empty field is unknown (NaN) when allowed.

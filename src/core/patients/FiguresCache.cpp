@@ -1,6 +1,7 @@
 #include "patients/FiguresCache.h"
 
 #include "storage/SafeIo.h"
+#include "storage/TabText.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -17,62 +18,6 @@ using Patients::Figures;
 
 constexpr QByteArrayView kMagic = "NUTREVO-PAZIENTI-CACHE 1\n";
 constexpr int kFields = 24;
-
-QByteArray escaped(const QString &text) {
-    QByteArray out;
-    const QByteArray utf8 = text.toUtf8();
-    out.reserve(utf8.size());
-    for (const char c : utf8) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool unescaped(QByteArrayView in, QString &out) {
-    QByteArray bytes;
-    bytes.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] != '\\') {
-            bytes += in[i];
-            continue;
-        }
-        if (++i == in.size())
-            return false;
-        switch (in[i]) {
-        case '\\':
-            bytes += '\\';
-            break;
-        case 't':
-            bytes += '\t';
-            break;
-        case 'n':
-            bytes += '\n';
-            break;
-        case 'r':
-            bytes += '\r';
-            break;
-        default:
-            return false;
-        }
-    }
-    out = QString::fromUtf8(bytes);
-    return true;
-}
 
 QByteArray dateText(const QDate &d) {
     return d.isValid() ? d.toString(Qt::ISODate).toLatin1() : QByteArray("-");
@@ -126,32 +71,25 @@ void appendStamp(QByteArray &line, const Patients::FileStamp &s) {
             QByteArray::number(s.inode);
 }
 
-bool readStamp(const QList<QByteArrayView> &f, int at, Patients::FileStamp &s) {
+bool readStamp(const TabText::Fields &f, int at, Patients::FileStamp &s) {
     return readInt(f[at], s.size) && readInt(f[at + 1], s.mtimeNs) && readInt(f[at + 2], s.inode);
 }
 
 bool parseEntry(QByteArrayView line, Figures &e) {
-    QList<QByteArrayView> f;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i <= line.size(); ++i) {
-        if (i == line.size() || line[i] == '\t') {
-            f.append(line.sliced(from, i - from));
-            from = i + 1;
-        }
-    }
+    const TabText::Fields f = TabText::split(line);
     if (f.size() != kFields + 1 || f[0] != "D")
         return false;
     QString sex;
     const bool ok =
-        unescaped(f[1], e.name) && !e.name.isEmpty() && readStamp(f, 2, e.diary) &&
+        TabText::unescape(f[1], e.name) && !e.name.isEmpty() && readStamp(f, 2, e.diary) &&
         readStamp(f, 5, e.subject) && readDate(f[8], e.computedOn) && e.computedOn.isValid() &&
-        unescaped(f[9], e.paziente) && readInt(f[10], e.cards) && readInt(f[11], e.undated) &&
-        readDate(f[12], e.lastCard) && readDate(f[13], e.recentEnd) && readBits(f[14], e.recent) &&
-        readDate(f[15], e.lastWeighing) && readNumber(f[16], e.weight) &&
-        readNumber(f[17], e.target) && readNumber(f[18], e.changeAll) &&
-        readNumber(f[19], e.change30) && readNumber(f[20], e.pace) && readNumber(f[21], e.kcal7) &&
-        readNumber(f[22], e.height) && unescaped(f[23], sex) && sex.size() <= 1 &&
-        unescaped(f[24], e.subjectNote);
+        TabText::unescape(f[9], e.paziente) && readInt(f[10], e.cards) &&
+        readInt(f[11], e.undated) && readDate(f[12], e.lastCard) && readDate(f[13], e.recentEnd) &&
+        readBits(f[14], e.recent) && readDate(f[15], e.lastWeighing) &&
+        readNumber(f[16], e.weight) && readNumber(f[17], e.target) &&
+        readNumber(f[18], e.changeAll) && readNumber(f[19], e.change30) &&
+        readNumber(f[20], e.pace) && readNumber(f[21], e.kcal7) && readNumber(f[22], e.height) &&
+        TabText::unescape(f[23], sex) && sex.size() <= 1 && TabText::unescape(f[24], e.subjectNote);
     if (!ok)
         return false;
     e.sex = sex.isEmpty() ? QChar() : sex.front();
@@ -166,18 +104,18 @@ QByteArray format(const std::vector<Figures> &rows) {
     for (const Figures &e : rows) {
         if (e.state != Figures::State::Read || e.racy)
             continue;
-        QByteArray line = "D\t" + escaped(e.name);
+        QByteArray line = "D\t" + TabText::escape(e.name);
         appendStamp(line, e.diary);
         appendStamp(line, e.subject);
-        line += '\t' + dateText(e.computedOn) + '\t' + escaped(e.paziente) + '\t' +
+        line += '\t' + dateText(e.computedOn) + '\t' + TabText::escape(e.paziente) + '\t' +
                 QByteArray::number(e.cards) + '\t' + QByteArray::number(e.undated) + '\t' +
                 dateText(e.lastCard) + '\t' + dateText(e.recentEnd) + '\t' +
                 QByteArray::number(e.recent, 16).rightJustified(16, '0') + '\t' +
                 dateText(e.lastWeighing);
         for (double v : {e.weight, e.target, e.changeAll, e.change30, e.pace, e.kcal7, e.height})
             line += '\t' + numberText(v);
-        line += '\t' + escaped(e.sex.isNull() ? QString() : QString(e.sex)) + '\t' +
-                escaped(e.subjectNote) + '\n';
+        line += '\t' + TabText::escape(e.sex.isNull() ? QString() : QString(e.sex)) + '\t' +
+                TabText::escape(e.subjectNote) + '\n';
         out += line;
         ++count;
     }
