@@ -4,6 +4,7 @@
 #include "ui/Look.h"
 #include "ui/Shapes.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
@@ -119,6 +120,8 @@ QWidget *make(const Row &r, QWidget *parent, const QRect &place) {
         return new QPlainTextEdit(parent);
     case Kind::Radio:
         return new QRadioButton(text(r), parent);
+    case Kind::Check:
+        return new QCheckBox(text(r), parent);
     case Kind::Clickable:
         return new ClickablePicture(text(r), r.tip ? QString::fromUtf8(r.tip) : QString(), parent);
     case Kind::TableWidget:

@@ -39,6 +39,7 @@ enum class Kind {
     Table,
     PlainText, // a multi-line text
     Radio,
+    Check,
     Clickable,   // ClickablePicture: text the SVG, tip its hint
     TableWidget, // a table that holds its own items
     ListWidget,  // a list that holds its own items
