@@ -6,10 +6,9 @@
 #include "ui/DialogParts.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
-#include "ui/Page.h"
 #include "ui/SafeConnect.h"
-#include "ui/Shapes.h"
 
+#include <QColor>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,22 +16,53 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+namespace {
+using DialogParts::Kind;
+const QColor kWhite{Qt::white};
+
+// clang-format off
+const DialogParts::Row kRows[] = {
+    {.kind = Kind::Banner, .name = "imgLogo", .place = {10, 10, 830, 50},
+     .text = "IMPORTA DA FOGLIO"},
+    {.kind = Kind::Clickable, .name = "imgGuida", .place = {850, 15, 40, 40},
+     .text = ":/icons/guida.svg", .tip = "Guida"},
+    {.kind = Kind::Label, .name = "lblRiepilogo", .place = {14, 66, 872, 62},
+     .face = {"Verdana", 10}, .wrap = true},
+    {.kind = Kind::Gradient, .name = "shpAnteprima", .place = {10, 132, 880, 250}},
+    {.kind = Kind::Label, .name = "lblAnteprima", .place = {10, 4, 500, 22},
+     .text = "&Prime righe del foglio", .face = {"Verdana", 10, true}, .colour = &kWhite,
+     .buddy = "tblAnteprima", .in = "shpAnteprima"},
+    {.kind = Kind::TableWidget, .name = "tblAnteprima", .place = {8, 28, 864, 214},
+     .face = {"Verdana", 9}, .accessible = "Prime righe del foglio", .in = "shpAnteprima"},
+    {.kind = Kind::Gradient, .name = "shpRifiutate", .place = {10, 390, 880, 170}},
+    {.kind = Kind::Label, .name = "lblRifiutate", .place = {10, 4, 500, 22},
+     .text = "&Righe rifiutate", .face = {"Verdana", 10, true}, .colour = &kWhite,
+     .buddy = "lstRifiutate", .in = "shpRifiutate"},
+    {.kind = Kind::ListWidget, .name = "lstRifiutate", .place = {8, 28, 864, 134},
+     .face = {"Verdana", 9}, .accessible = "Righe rifiutate", .in = "shpRifiutate"},
+    {.kind = Kind::Button, .name = "btnAvanti", .place = {670, 572, 105, 36}, .text = "Avanti"},
+    {.kind = Kind::Button, .name = "btnAnnulla", .place = {785, 572, 105, 36}, .text = "Annulla"},
+};
+// clang-format on
+} // namespace
+
 TfrmImportaFoglio::TfrmImportaFoglio(const SheetImport::Sheet &sheet, const QString &file,
                                      QWidget *owner)
     : FixedDialog(owner, "frmImportaFoglio", QStringLiteral(" Nutrevo - Importa da foglio"),
                   QSize(900, 620)),
       sheet_(sheet) {
-    QWidget *pan = panel();
-    DialogParts::banner(pan, "imgLogo", QStringLiteral("IMPORTA DA FOGLIO"), {10, 10, 830, 50});
-    auto *guida = placedPicture(pan, "imgGuida", ":/icons/guida.svg", QStringLiteral("Guida"),
-                                {850, 15, 40, 40});
-    Safe::connect(guida, &QAbstractButton::clicked, this, &TfrmImportaFoglio::imgGuidaClick);
+    const DialogParts::Parts parts(panel(), kRows);
+    lblRiepilogo = parts.get<QLabel>("lblRiepilogo");
+    tblAnteprima = parts.get<QTableWidget>("tblAnteprima");
+    lstRifiutate = parts.get<QListWidget>("lstRifiutate");
+    auto *avanti = parts.get<QPushButton>("btnAvanti");
+    parts.tabOrder({"tblAnteprima", "lstRifiutate", "btnAvanti", "btnAnnulla"});
+    Safe::connect(parts.get<ClickablePicture>("imgGuida"), &QAbstractButton::clicked, this,
+                  &TfrmImportaFoglio::imgGuidaClick);
+    Safe::connect(avanti, &QPushButton::clicked, this, &TfrmImportaFoglio::btnAvantiClick);
+    Safe::connect(parts.get<QPushButton>("btnAnnulla"), &QPushButton::clicked, this,
+                  &TfrmImportaFoglio::btnAnnullaClick);
 
-    lblRiepilogo = new QLabel(pan);
-    lblRiepilogo->setObjectName("lblRiepilogo");
-    lblRiepilogo->setGeometry(14, 66, 872, 62);
-    lblRiepilogo->setWordWrap(true);
-    lblRiepilogo->setFont(Look::font("Verdana", 10));
     QString text = QStringLiteral("File %1: %2 righe lette, %3 da confrontare con il diario, %4 "
                                   "rifiutate.")
                        .arg(QDir::toNativeSeparators(file))
@@ -44,20 +74,11 @@ TfrmImportaFoglio::TfrmImportaFoglio(const SheetImport::Sheet &sheet, const QStr
                     .arg(unknown.join(QStringLiteral(", ")));
     lblRiepilogo->setText(text);
 
-    QWidget *top = DialogParts::gradientBox(pan, "shpAnteprima", {10, 132, 880, 250});
-    auto *lblAnteprima = new QLabel(QStringLiteral("&Prime righe del foglio"), top);
-    lblAnteprima->setGeometry(10, 4, 500, 22);
-    lblAnteprima->setFont(Look::font("Verdana", 10, true));
-    lblAnteprima->setStyleSheet(QStringLiteral("color: white;"));
     const int columns = int(sheet.columns.size());
-    tblAnteprima = new QTableWidget(int(sheet.preview.size()), columns, top);
-    tblAnteprima->setObjectName("tblAnteprima");
-    tblAnteprima->setGeometry(8, 28, 864, 214);
-    tblAnteprima->setAccessibleName(QStringLiteral("Prime righe del foglio"));
+    tblAnteprima->setRowCount(int(sheet.preview.size()));
+    tblAnteprima->setColumnCount(columns);
     tblAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblAnteprima->setFont(Look::font("Verdana", 9));
     tblAnteprima->horizontalHeader()->setFont(Look::font("Verdana", 9, true));
-    lblAnteprima->setBuddy(tblAnteprima);
     for (int c = 0; c < columns; ++c) {
         const SheetImport::Column &col = sheet.columns[c];
         auto *head = new QTableWidgetItem(
@@ -72,17 +93,6 @@ TfrmImportaFoglio::TfrmImportaFoglio(const SheetImport::Sheet &sheet, const QStr
         for (int c = 0; c < qMin<int>(columns, int(sheet.preview[r].size())); ++c)
             tblAnteprima->setItem(r, c, new QTableWidgetItem(sheet.preview[r][c]));
 
-    QWidget *bottom = DialogParts::gradientBox(pan, "shpRifiutate", {10, 390, 880, 170});
-    auto *lblRifiutate = new QLabel(QStringLiteral("&Righe rifiutate"), bottom);
-    lblRifiutate->setGeometry(10, 4, 500, 22);
-    lblRifiutate->setFont(Look::font("Verdana", 10, true));
-    lblRifiutate->setStyleSheet(QStringLiteral("color: white;"));
-    lstRifiutate = new QListWidget(bottom);
-    lstRifiutate->setObjectName("lstRifiutate");
-    lstRifiutate->setGeometry(8, 28, 864, 134);
-    lstRifiutate->setAccessibleName(QStringLiteral("Righe rifiutate"));
-    lstRifiutate->setFont(Look::font("Verdana", 9));
-    lblRifiutate->setBuddy(lstRifiutate);
     const qsizetype listed = qMin<qsizetype>(sheet.refused.size(), kListed);
     for (qsizetype i = 0; i < listed; ++i)
         lstRifiutate->addItem(
@@ -92,14 +102,6 @@ TfrmImportaFoglio::TfrmImportaFoglio(const SheetImport::Sheet &sheet, const QStr
             QStringLiteral("… e altre %1 righe rifiutate.").arg(sheet.refused.size() - listed));
     if (sheet.refused.isEmpty())
         lstRifiutate->addItem(QStringLiteral("Nessuna riga rifiutata."));
-
-    auto *avanti = dialogButton(pan, "btnAvanti", QStringLiteral("Avanti"), {670, 572, 105, 36});
-    auto *annulla = dialogButton(pan, "btnAnnulla", QStringLiteral("Annulla"), {785, 572, 105, 36});
-    Safe::connect(avanti, &QPushButton::clicked, this, &TfrmImportaFoglio::btnAvantiClick);
-    Safe::connect(annulla, &QPushButton::clicked, this, &TfrmImportaFoglio::btnAnnullaClick);
-    setTabOrder(tblAnteprima, lstRifiutate);
-    setTabOrder(lstRifiutate, avanti);
-    setTabOrder(avanti, annulla);
     avanti->setFocus();
 }
 

@@ -10,12 +10,11 @@
 #include "ui/DialogParts.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
-#include "ui/Page.h"
 #include "ui/PrintProgress.h"
 #include "ui/SafeConnect.h"
-#include "ui/Shapes.h"
 
 #include <QButtonGroup>
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -44,14 +43,42 @@ const QString kHintDato = QStringLiteral("Dato del file accanto al diario: un va
 const QString kHintVuoto = QStringLiteral("L'altro file non porta nulla di nuovo: tutte le sue "
                                           "schede sono già nel diario.");
 
-QLabel *label(QWidget *parent, const char *name, const QRect &place, int points, bool bold) {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
-    l->setFont(Look::font("Verdana", points, bold));
-    l->setWordWrap(true);
-    return l;
-}
+using DialogParts::Kind;
+const QColor kWhite{Qt::white};
+
+// clang-format off
+const DialogParts::Row kRows[] = {
+    {.kind = Kind::Banner, .name = "imgLogo", .place = {10, 10, 930, 50}, .text = "UNISCI DIARIO"},
+    {.kind = Kind::Clickable, .name = "imgGuida", .place = {950, 15, 40, 40},
+     .text = ":/icons/guida.svg", .tip = "Guida"},
+    {.kind = Kind::Label, .name = "lblRiepilogo", .place = {14, 66, 972, 48},
+     .face = {"Verdana", 10}, .wrap = true},
+    {.kind = Kind::Gradient, .name = "shpElenco", .place = {10, 120, 400, 430}},
+    {.kind = Kind::Table, .name = "tblElenco", .place = {8, 8, 384, 414},
+     .accessible = "Schede e dati dell'altro file", .in = "shpElenco"},
+    {.kind = Kind::Gradient, .name = "shpDettaglio", .place = {420, 120, 570, 430}},
+    {.kind = Kind::Label, .name = "lblDettaglio", .place = {10, 6, 550, 22},
+     .face = {"Verdana", 10, true}, .colour = &kWhite, .wrap = true, .in = "shpDettaglio"},
+    {.kind = Kind::TableWidget, .name = "tblDettaglio", .place = {8, 32, 554, 290},
+     .face = {"Verdana", 9}, .accessible = "Confronto dei campi", .in = "shpDettaglio"},
+    {.kind = Kind::Radio, .name = "optNostra", .place = {14, 330, 300, 24},
+     .text = "Tieni &questo diario", .face = {"Verdana", 10}, .in = "shpDettaglio"},
+    {.kind = Kind::Radio, .name = "optLoro", .place = {14, 356, 300, 24},
+     .text = "Prendi l'&altro file", .face = {"Verdana", 10}, .in = "shpDettaglio"},
+    {.kind = Kind::Radio, .name = "optEntrambe", .place = {14, 382, 300, 24},
+     .text = "Tieni &entrambe le schede", .face = {"Verdana", 10}, .in = "shpDettaglio"},
+    {.kind = Kind::Button, .name = "btnTuttiNostri", .place = {320, 334, 240, 30},
+     .text = "Tutti i conflitti: questo diario", .in = "shpDettaglio"},
+    {.kind = Kind::Button, .name = "btnTuttiLoro", .place = {320, 372, 240, 30},
+     .text = "Tutti i conflitti: l'altro file", .in = "shpDettaglio"},
+    {.kind = Kind::Box, .name = "shpInfo", .place = {10, 558, 980, 32},
+     .text = "background: %1; border-radius: 4px;", .colour = &Look::kMediumBlue},
+    {.kind = Kind::Label, .name = "panInfo", .place = {10, 4, 960, 24}, .face = {"Verdana", 10},
+     .colour = &kWhite, .in = "shpInfo"},
+    {.kind = Kind::Button, .name = "btnApplica", .place = {770, 606, 105, 36}, .text = "Applica"},
+    {.kind = Kind::Button, .name = "btnAnnulla", .place = {885, 606, 105, 36}, .text = "Annulla"},
+};
+// clang-format on
 } // namespace
 
 MergeRows::MergeRows(Merge::Session &session, QObject *parent)
@@ -165,18 +192,26 @@ QVariant MergeRows::headerData(int section, Qt::Orientation o, int role) const {
 TfrmUnisci::TfrmUnisci(Merge::Session &session, const QString &other, QWidget *owner)
     : FixedDialog(owner, "frmUnisci", QStringLiteral(" Nutrevo - Unisci diario"), QSize(1000, 660)),
       session_(session), rows_(new MergeRows(session, this)) {
-    QWidget *pan = panel();
-    DialogParts::banner(pan, "imgLogo", QStringLiteral("UNISCI DIARIO"), {10, 10, 930, 50});
-    auto *guida = placedPicture(pan, "imgGuida", ":/icons/guida.svg", QStringLiteral("Guida"),
-                                {950, 15, 40, 40});
-    Safe::connect(guida, &QAbstractButton::clicked, this, &TfrmUnisci::imgGuidaClick);
+    const DialogParts::Parts parts(panel(), kRows);
+    lblRiepilogo = parts.get<QLabel>("lblRiepilogo");
+    tblElenco = parts.get<QTableView>("tblElenco");
+    lblDettaglio = parts.get<QLabel>("lblDettaglio");
+    tblDettaglio = parts.get<QTableWidget>("tblDettaglio");
+    optNostra = parts.get<QRadioButton>("optNostra");
+    optLoro = parts.get<QRadioButton>("optLoro");
+    optEntrambe = parts.get<QRadioButton>("optEntrambe");
+    btnTuttiNostri = parts.get<QPushButton>("btnTuttiNostri");
+    btnTuttiLoro = parts.get<QPushButton>("btnTuttiLoro");
+    panInfo = parts.get<QLabel>("panInfo");
+    parts.tabOrder({"tblElenco", "optNostra", "optLoro", "optEntrambe", "btnTuttiNostri",
+                    "btnTuttiLoro", "tblDettaglio", "btnApplica", "btnAnnulla"});
 
     const CardMatch::Result &r = session.cards();
     qint64 sideAdded = 0, sideConflicts = 0;
     for (const SideFiles::Diff &d : session.sides())
         for (const SideFiles::Item &i : d.items)
             ++(i.conflict() ? sideConflicts : sideAdded);
-    lblRiepilogo = label(pan, "lblRiepilogo", {14, 66, 972, 48}, 10, false);
+    lblRiepilogo->setTextFormat(Qt::RichText);
     lblRiepilogo->setText(
         QStringLiteral("Nel diario <b>%1</b> dall'altro file <b>%2</b>: <b>%3</b> schede da "
                        "aggiungere, <b>%4</b> in conflitto, %5 già uguali; %6 schede solo nel "
@@ -188,13 +223,7 @@ TfrmUnisci::TfrmUnisci(Merge::Session &session, const QString &other, QWidget *o
             .arg(r.oursOnly)
             .arg(sideAdded)
             .arg(sideConflicts));
-    lblRiepilogo->setTextFormat(Qt::RichText);
 
-    QWidget *left = DialogParts::gradientBox(pan, "shpElenco", {10, 120, 400, 430});
-    tblElenco = new QTableView(left);
-    tblElenco->setObjectName("tblElenco");
-    tblElenco->setGeometry(8, 8, 384, 414);
-    tblElenco->setAccessibleName(QStringLiteral("Schede e dati dell'altro file"));
     tblElenco->setModel(rows_);
     tblElenco->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblElenco->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -208,14 +237,7 @@ TfrmUnisci::TfrmUnisci(Merge::Session &session, const QString &other, QWidget *o
     tblElenco->setColumnWidth(MergeRows::Esito, 110);
     tblElenco->setColumnWidth(MergeRows::Voce, 150);
     tblElenco->horizontalHeader()->setStretchLastSection(true);
-
-    QWidget *right = DialogParts::gradientBox(pan, "shpDettaglio", {420, 120, 570, 430});
-    lblDettaglio = label(right, "lblDettaglio", {10, 6, 550, 22}, 10, true);
-    lblDettaglio->setStyleSheet(QStringLiteral("color: white;"));
-    tblDettaglio = new QTableWidget(0, 2, right);
-    tblDettaglio->setObjectName("tblDettaglio");
-    tblDettaglio->setGeometry(8, 32, 554, 290);
-    tblDettaglio->setAccessibleName(QStringLiteral("Confronto dei campi"));
+    tblDettaglio->setColumnCount(2);
     tblDettaglio->setHorizontalHeaderLabels(
         {QStringLiteral("Questo diario"), QStringLiteral("Altro file")});
     tblDettaglio->horizontalHeader()->setFont(Look::font("Verdana", 9, true));
@@ -223,56 +245,23 @@ TfrmUnisci::TfrmUnisci(Merge::Session &session, const QString &other, QWidget *o
     tblDettaglio->verticalHeader()->setFont(Look::font("Verdana", 9));
     tblDettaglio->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblDettaglio->setWordWrap(false);
-    tblDettaglio->setFont(Look::font("Verdana", 9));
-
-    optNostra = new QRadioButton(QStringLiteral("Tieni &questo diario"), right);
-    optLoro = new QRadioButton(QStringLiteral("Prendi l'&altro file"), right);
-    optEntrambe = new QRadioButton(QStringLiteral("Tieni &entrambe le schede"), right);
-    auto *group = new QButtonGroup(this);
-    int y = 330;
-    for (auto [opt, name, id] :
-         {std::tuple{optNostra, "optNostra", kNostra}, std::tuple{optLoro, "optLoro", kLoro},
-          std::tuple{optEntrambe, "optEntrambe", kEntrambe}}) {
-        opt->setObjectName(QString::fromLatin1(name));
-        opt->setGeometry(14, y, 300, 24);
-        opt->setFont(Look::font("Verdana", 10));
-        group->addButton(opt, id);
-        y += 26;
-    }
-    Safe::connect(group, &QButtonGroup::idClicked, this, &TfrmUnisci::choose);
-    btnTuttiNostri =
-        dialogButton(right, "btnTuttiNostri", QStringLiteral("Tutti i conflitti: questo diario"),
-                     {320, 334, 240, 30});
-    btnTuttiLoro =
-        dialogButton(right, "btnTuttiLoro", QStringLiteral("Tutti i conflitti: l'altro file"),
-                     {320, 372, 240, 30});
-    Safe::connect(btnTuttiNostri, &QPushButton::clicked, this, [this] { btnTuttiClick(false); });
-    Safe::connect(btnTuttiLoro, &QPushButton::clicked, this, [this] { btnTuttiClick(true); });
     const bool anyConflict = !r.conflicts.empty() || sideConflicts > 0;
     btnTuttiNostri->setEnabled(anyConflict);
     btnTuttiLoro->setEnabled(anyConflict);
 
-    QWidget *info = styledBox(
-        pan, "shpInfo", {10, 558, 980, 32},
-        QStringLiteral("background: %1; border-radius: 4px;").arg(Look::kMediumBlue.name()));
-    panInfo = label(info, "panInfo", {10, 4, 960, 24}, 10, false);
-    panInfo->setStyleSheet(QStringLiteral("color: white;"));
-    panInfo->setWordWrap(false);
-
-    auto *applica = dialogButton(pan, "btnApplica", QStringLiteral("Applica"), {770, 606, 105, 36});
-    auto *annulla = dialogButton(pan, "btnAnnulla", QStringLiteral("Annulla"), {885, 606, 105, 36});
-    Safe::connect(applica, &QPushButton::clicked, this, &TfrmUnisci::btnApplicaClick);
-    Safe::connect(annulla, &QPushButton::clicked, this, &TfrmUnisci::btnAnnullaClick);
-
-    setTabOrder(tblElenco, optNostra);
-    setTabOrder(optNostra, optLoro);
-    setTabOrder(optLoro, optEntrambe);
-    setTabOrder(optEntrambe, btnTuttiNostri);
-    setTabOrder(btnTuttiNostri, btnTuttiLoro);
-    setTabOrder(btnTuttiLoro, tblDettaglio);
-    setTabOrder(tblDettaglio, applica);
-    setTabOrder(applica, annulla);
-
+    auto *group = new QButtonGroup(this);
+    group->addButton(optNostra, kNostra);
+    group->addButton(optLoro, kLoro);
+    group->addButton(optEntrambe, kEntrambe);
+    Safe::connect(group, &QButtonGroup::idClicked, this, &TfrmUnisci::choose);
+    Safe::connect(parts.get<ClickablePicture>("imgGuida"), &QAbstractButton::clicked, this,
+                  &TfrmUnisci::imgGuidaClick);
+    Safe::connect(btnTuttiNostri, &QPushButton::clicked, this, [this] { btnTuttiClick(false); });
+    Safe::connect(btnTuttiLoro, &QPushButton::clicked, this, [this] { btnTuttiClick(true); });
+    Safe::connect(parts.get<QPushButton>("btnApplica"), &QPushButton::clicked, this,
+                  &TfrmUnisci::btnApplicaClick);
+    Safe::connect(parts.get<QPushButton>("btnAnnulla"), &QPushButton::clicked, this,
+                  &TfrmUnisci::btnAnnullaClick);
     Safe::connect(tblElenco->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                   [this](const QModelIndex &now, const QModelIndex &) {
                       showRow(now.isValid() ? now.row() : -1);

@@ -22,12 +22,12 @@
 #include "ui/ReportPrint.h"
 #include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
+#include "ui_Pazienti.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,7 +36,6 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 using Patients::Figures;
 
@@ -61,12 +60,18 @@ const QString kHintEsporta = QStringLiteral("Salva la tabella come è mostrata n
 const QString kHintChiudi = QStringLiteral("Torna alla schermata iniziale.");
 const QString kHintGuida = QStringLiteral("Guida");
 
-QLabel *fieldLabel(QWidget *parent, const char *name, const QString &text, QWidget *buddy) {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(Look::font("Verdana", 10, true));
-    l->setBuddy(buddy);
-    return l;
+// Widths fixed once from the columns' own measures: fitting them to the
+// contents would measure every cell at each row that arrives.
+void fixColumnWidths(QTableView *table) {
+    const QFontMetrics cells(table->font()), heads(table->horizontalHeader()->font());
+    for (int c = 0; c < Overview::kColumnCount; ++c) {
+        const Overview::ColumnInfo &info = Overview::columns()[std::size_t(c)];
+        // Figures take a few characters; the names what most of them need.
+        const int chars = info.number ? 6 : c == Overview::Diario ? 28 : qMin(info.printWidth, 18);
+        const int text = cells.averageCharWidth() * chars;
+        const int head = heads.horizontalAdvance(QString::fromUtf8(info.header));
+        table->setColumnWidth(c, qMax(text, head) + 24);
+    }
 }
 
 QString settingsPath() {
@@ -74,141 +79,48 @@ QString settingsPath() {
 }
 } // namespace
 
-TfrmPazienti::TfrmPazienti(QWidget *parent) : QWidget(parent) {
-    setObjectName("frmPazienti");
-    setWindowTitle(" Nutrevo - Pazienti");
-    setMinimumSize(800, 560);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(16, 12, 16, 12);
-    root->setSpacing(10);
-
-    // Title with the help and close pictures.
-    auto *top = new QHBoxLayout;
-    QWidget *banner = DialogParts::banner(this, "imgLogo", QStringLiteral("PAZIENTI"), {});
-    banner->setMinimumHeight(52);
-    top->addWidget(banner, 1);
+TfrmPazienti::TfrmPazienti(QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::Pazienti>()) {
+    // The title's pictures are made before the layout: they come first in
+    // the Tab order, as in every window.
     auto *guida = placedPicture(this, "imgGuida", ":/icons/guida.svg", kHintGuida, {});
     auto *esci =
         placedPicture(this, "imgChiudi", ":/icons/chiudi.svg", QStringLiteral("Chiudi"), {});
+    ui_->setupUi(this);
     for (ClickablePicture *p : {guida, esci}) {
         p->setFixedSize(40, 40);
-        top->addWidget(p);
+        ui_->top->addWidget(p);
     }
-    root->addLayout(top);
+    txtFiltro = ui_->txtFiltro;
+    cboGiorni = ui_->cboGiorni;
+    chkSoloNonVisti = ui_->chkSoloNonVisti;
+    cboOrdine = ui_->cboOrdine;
+    chkDecrescente = ui_->chkDecrescente;
+    stkTabella = ui_->stkTabella;
+    tblPazienti = ui_->tblPazienti;
+    lblVuoto = ui_->lblVuoto;
+    lblConteggio = ui_->lblConteggio;
+    panInfo = ui_->panInfo;
+    DialogParts::styleBanner(ui_->imgLogo);
+    DialogParts::styleGradient(ui_->shpComandi);
+    ui_->shpInfo->setStyleSheet(QStringLiteral("#shpInfo { background: %1; border-radius: 6px; }")
+                                    .arg(Look::kMediumBlue.name()));
+    lblVuoto->setStyleSheet(QStringLiteral("color: %1;").arg(Look::kMediumBlue.name()));
+    lblConteggio->setStyleSheet(QStringLiteral("color: %1;").arg(Look::kDarkBlue.name()));
 
-    // Filter, the choice of "not seen" and the order.
-    QWidget *tools = DialogParts::gradientBox(this, "shpComandi", {});
-    auto *rows = new QVBoxLayout(tools);
-    rows->setContentsMargins(12, 6, 12, 6);
-    rows->setSpacing(4);
-    auto *row = new QHBoxLayout;
-    auto *second = new QHBoxLayout;
-    rows->addLayout(row);
-    rows->addLayout(second);
-    txtFiltro = new QLineEdit(tools);
-    txtFiltro->setObjectName("txtFiltro");
-    txtFiltro->setFont(Look::font("Verdana", 10));
-    txtFiltro->setPlaceholderText(QStringLiteral("nome del diario o del paziente"));
-    txtFiltro->setClearButtonEnabled(true);
-    txtFiltro->setAccessibleName(QStringLiteral("Cerca"));
-    txtFiltro->setToolTip(QStringLiteral("Mostra solo i diari il cui nome o paziente contiene "
-                                         "le parole digitate"));
-    txtFiltro->setMinimumWidth(220);
-    cboGiorni = new QComboBox(tools);
-    cboGiorni->setObjectName("cboGiorni");
-    cboGiorni->setFont(Look::font("Verdana", 10));
     for (int n : kNotSeenChoices)
         cboGiorni->addItem(QStringLiteral("%1 giorni").arg(n), n);
-    cboGiorni->setAccessibleName(QStringLiteral("Segnala chi non scrive da più di"));
-    cboGiorni->setToolTip(QStringLiteral("Le righe di chi non registra una scheda da più di "
-                                         "questi giorni sono segnate con (!)"));
-    chkSoloNonVisti = new QCheckBox(QStringLiteral("Mostra &solo questi"), tools);
-    chkSoloNonVisti->setObjectName("chkSoloNonVisti");
-    chkSoloNonVisti->setFont(Look::font("Verdana", 10));
-    chkSoloNonVisti->setToolTip(QStringLiteral("Mostra solo i diari segnati con (!) e quelli che "
-                                               "non si possono leggere"));
-    cboOrdine = new QComboBox(tools);
-    cboOrdine->setObjectName("cboOrdine");
-    cboOrdine->setFont(Look::font("Verdana", 10));
     for (const Overview::ColumnInfo &c : Overview::columns())
         cboOrdine->addItem(QString::fromUtf8(c.header));
-    cboOrdine->setAccessibleName(QStringLiteral("Ordina per"));
-    chkDecrescente = new QCheckBox(QStringLiteral("&Decrescente"), tools);
-    chkDecrescente->setObjectName("chkDecrescente");
-    chkDecrescente->setFont(Look::font("Verdana", 10));
-    row->addWidget(fieldLabel(tools, "lblFiltro", QStringLiteral("&Cerca:"), txtFiltro));
-    row->addWidget(txtFiltro, 1);
-    row->addSpacing(16);
-    row->addWidget(fieldLabel(tools, "lblOrdine", QStringLiteral("&Ordina per:"), cboOrdine));
-    row->addWidget(cboOrdine);
-    row->addWidget(chkDecrescente);
-    second->addWidget(fieldLabel(tools, "lblGiorni",
-                                 QStringLiteral("Se&gnala chi non scrive da più di"), cboGiorni));
-    second->addWidget(cboGiorni);
-    second->addSpacing(8);
-    second->addWidget(chkSoloNonVisti);
-    second->addStretch(1);
-    root->addWidget(tools);
-
-    // The table, or the line that says there is nothing to show, on white.
-    QWidget *white = styledBox(this, "shpTabella", {}, "background: white; border-radius: 8px;");
-    auto *whiteLayout = new QVBoxLayout(white);
-    whiteLayout->setContentsMargins(6, 6, 6, 6);
-    stkTabella = new QStackedWidget(white);
-    stkTabella->setObjectName("stkTabella");
-    whiteLayout->addWidget(stkTabella);
-    root->addWidget(white, 1);
-
     model_ = new PatientsModel(this);
     filter_ = new PatientsFilter(this);
     filter_->setSourceModel(model_);
-    tblPazienti = new QTableView(stkTabella);
-    tblPazienti->setObjectName("tblPazienti");
-    tblPazienti->setAccessibleName(QStringLiteral("Tabella dei pazienti"));
     tblPazienti->setModel(filter_);
-    tblPazienti->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tblPazienti->setSelectionMode(QAbstractItemView::SingleSelection);
-    tblPazienti->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblPazienti->setSortingEnabled(true);
     // The header's own first choice would be the names backwards.
     tblPazienti->sortByColumn(Overview::Diario, Qt::AscendingOrder);
-    tblPazienti->setWordWrap(false);
-    tblPazienti->setFont(Look::font("Verdana", 10));
-    tblPazienti->verticalHeader()->hide();
-    tblPazienti->verticalHeader()->setDefaultSectionSize(26);
     tblPazienti->horizontalHeader()->setFont(Look::font("Verdana", 9, true));
-    tblPazienti->horizontalHeader()->setStretchLastSection(true);
-    tblPazienti->horizontalHeader()->setSortIndicatorShown(true);
-    // Widths fixed once from the columns' own measures: fitting them to the
-    // contents would measure every cell at each row that arrives.
-    const QFontMetrics cells(tblPazienti->font()), heads(tblPazienti->horizontalHeader()->font());
-    for (int c = 0; c < Overview::kColumnCount; ++c) {
-        const Overview::ColumnInfo &info = Overview::columns()[std::size_t(c)];
-        // Figures take a few characters; the names what most of them need.
-        const int chars = info.number ? 6 : c == Overview::Diario ? 28 : qMin(info.printWidth, 18);
-        const int text = cells.averageCharWidth() * chars;
-        const int head = heads.horizontalAdvance(QString::fromUtf8(info.header));
-        tblPazienti->setColumnWidth(c, qMax(text, head) + 24);
-    }
-    stkTabella->addWidget(tblPazienti);
-    lblVuoto = new QLabel(QStringLiteral("Nessun diario nella cartella"), stkTabella);
-    lblVuoto->setObjectName("lblVuoto");
-    lblVuoto->setAlignment(Qt::AlignCenter);
-    lblVuoto->setWordWrap(true);
-    lblVuoto->setFont(Look::font("Verdana", 14, true));
-    lblVuoto->setStyleSheet(QStringLiteral("color: %1;").arg(Look::kMediumBlue.name()));
-    stkTabella->addWidget(lblVuoto);
+    fixColumnWidths(tblPazienti);
 
-    // The count and the commands.
-    auto *commands = new QHBoxLayout;
-    lblConteggio = new QLabel(this);
-    lblConteggio->setObjectName("lblConteggio");
-    lblConteggio->setFont(Look::font("Verdana", 10, true));
-    lblConteggio->setStyleSheet(QStringLiteral("color: %1;").arg(Look::kDarkBlue.name()));
-    lblConteggio->setWordWrap(true);
-    lblConteggio->setMinimumWidth(120);
-    commands->addWidget(lblConteggio, 1);
     struct Command {
         const char *name, *words, *label;
         const QString &hint;
@@ -222,38 +134,18 @@ TfrmPazienti::TfrmPazienti(QWidget *parent) : QWidget(parent) {
         {"btnEsporta", "ESPORTA", "Esporta", kHintEsporta, &TfrmPazienti::btnEsportaClick},
         {"btnChiudi", "CHIUDI", "Chiudi", kHintChiudi, &TfrmPazienti::btnChiudiClick},
     };
-    setTabOrder(txtFiltro, cboGiorni);
-    setTabOrder(cboGiorni, chkSoloNonVisti);
-    setTabOrder(chkSoloNonVisti, cboOrdine);
-    setTabOrder(cboOrdine, chkDecrescente);
-    setTabOrder(chkDecrescente, tblPazienti);
     QWidget *previous = tblPazienti;
     for (const Command &c : list) {
         ClickablePicture *b = wordButton(this, c.name, QString::fromLatin1(c.words),
                                          QString::fromLatin1(c.label), {});
         b->setFixedSize(132, 40);
         b->setToolTip(c.hint);
-        commands->addWidget(b);
+        ui_->commands->addWidget(b);
         Safe::connect(b, &QAbstractButton::clicked, this, c.handler);
         Safe::connect(b, &ClickablePicture::hovered, this, [this, h = c.hint] { hint(h); });
         setTabOrder(previous, b);
         previous = b;
     }
-    root->addLayout(commands);
-
-    QWidget *shpInfo = styledBox(
-        this, "shpInfo", {},
-        QStringLiteral("background: %1; border-radius: 6px;").arg(Look::kMediumBlue.name()));
-    auto *infoLayout = new QHBoxLayout(shpInfo);
-    infoLayout->setContentsMargins(12, 0, 12, 0);
-    panInfo = new QLabel(shpInfo);
-    panInfo->setObjectName("panInfo");
-    panInfo->setMinimumHeight(36);
-    panInfo->setFont(Look::font("Tahoma", 11));
-    panInfo->setStyleSheet("color: white;");
-    panInfo->setAccessibleName(QStringLiteral("Suggerimento"));
-    infoLayout->addWidget(panInfo);
-    root->addWidget(shpInfo);
 
     Safe::connect(guida, &QAbstractButton::clicked, this, &TfrmPazienti::imgGuidaClick);
     Safe::connect(guida, &ClickablePicture::hovered, this, [this] { hint(kHintGuida); });

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class ClickablePicture;
@@ -19,6 +20,9 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QTableView;
+namespace Ui {
+class Pazienti;
+}
 
 // The patients overview: one row per diary of the data folder with the
 // figures of its latest cards, for whoever follows many people. Rows are read
@@ -76,6 +80,7 @@ private:
     // The rows shown, in their order; none is said so, for the command `what`.
     std::vector<const Patients::Figures *> shownRows(const QString &what);
 
+    std::unique_ptr<Ui::Pazienti> ui_;
     PatientsModel *model_;
     PatientsFilter *filter_;
     QLineEdit *txtFiltro;

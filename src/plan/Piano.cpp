@@ -34,9 +34,57 @@ using MealPlan::shown;
 
 namespace {
 constexpr QSize kClient{900, 630};
-const QString kWhitePanel = QStringLiteral("background: white; border-radius: 8px;");
+constexpr char kWhiteBox[] = "background: white; border-radius: 8px;";
+const QString kWhitePanel = QString::fromLatin1(kWhiteBox);
 const QString kBlueText = QStringLiteral("color: %1;").arg(Look::kMediumBlue.name());
 const QString kDefaultDeficit = QStringLiteral("500");
+
+using DialogParts::Kind;
+
+// The command bar and the plan's own lines; the lines of each nutrient and
+// meal follow from MealPlan's lists in buildPlanPanel.
+// clang-format off
+const DialogParts::Row kRows[] = {
+    {.kind = Kind::Banner, .name = "imgLogo", .place = {14, 8, 820, 44}},
+    {.kind = Kind::Clickable, .name = "imgGuida", .place = {846, 10, 40, 40},
+     .text = ":/icons/guida.svg", .tip = "Guida (F1)"},
+    {.kind = Kind::Gradient, .name = "shpComandi", .place = {14, 58, 872, 44}},
+    {.kind = Kind::Label, .name = "lblPrescrizione", .place = {26, 65, 120, 30},
+     .text = "&Prescrizione:", .face = {"Verdana", 10, true}, .buddy = "cboPrescrizione"},
+    {.kind = Kind::Combo, .name = "cboPrescrizione", .place = {146, 65, 250, 30},
+     .face = {"Verdana", 10}, .accessible = "Prescrizione"},
+    {.kind = Kind::Button, .name = "btnNuova", .place = {404, 64, 90, 32}, .text = "&Nuova"},
+    {.kind = Kind::Button, .name = "btnElimina", .place = {500, 64, 90, 32}, .text = "&Elimina"},
+    {.kind = Kind::Label, .name = "lblDal", .place = {612, 65, 106, 30}, .text = "&Valida dal:",
+     .face = {"Verdana", 10, true}, .buddy = "txtDal"},
+    {.kind = Kind::Edit, .name = "txtDal", .place = {720, 65, 150, 30},
+     .face = {"Verdana", 10, true}, .align = Qt::AlignCenter, .accessible = "Valida dal"},
+    {.kind = Kind::Box, .name = "shpPiano", .place = {14, 110, 552, 466}, .text = kWhiteBox},
+    {.kind = Kind::Check, .name = "chkSettimana", .place = {28, 118, 344, 26},
+     .text = "Piano &diverso per giorno della settimana", .face = {"Verdana", 10}},
+    {.kind = Kind::Combo, .name = "cboGiorno", .place = {376, 116, 176, 28},
+     .face = {"Verdana", 10}, .accessible = "Giorno della settimana"},
+    {.kind = Kind::Button, .name = "btnCopia", .place = {376, 148, 176, 30},
+     .text = "&Copia negli altri giorni"},
+    {.kind = Kind::Label, .name = "lblKcal", .place = {28, 186, 220, 30},
+     .text = "C&hilocalorie al giorno:", .face = {"Verdana", 10, true}, .buddy = "txtKcal"},
+    {.kind = Kind::Edit, .name = "txtKcal", .place = {250, 184, 110, 32},
+     .face = {"Verdana", 10, true}, .align = Qt::AlignRight | Qt::AlignVCenter,
+     .accessible = "Chilocalorie al giorno"},
+    {.kind = Kind::Label, .name = "lblGrammi", .place = {250, 222, 100, 20}, .text = "grammi",
+     .face = {"Verdana", 10}, .align = Qt::AlignCenter},
+    {.kind = Kind::Label, .name = "lblPercento", .place = {362, 222, 100, 20},
+     .text = "% delle kcal", .face = {"Verdana", 10}, .align = Qt::AlignCenter},
+    {.kind = Kind::Label, .name = "lblKcalNutrienti", .place = {474, 222, 70, 20}, .text = "kcal",
+     .face = {"Verdana", 10}, .align = Qt::AlignCenter},
+    {.kind = Kind::Label, .name = "lblTotaleNutrienti", .place = {250, 346, 300, 20},
+     .face = {"Verdana", 10}},
+    {.kind = Kind::Label, .name = "lblQuote", .place = {28, 372, 520, 22},
+     .text = "Quote dei pasti, in % delle chilocalorie del giorno:", .face = {"Verdana", 10, true}},
+    {.kind = Kind::Label, .name = "lblTotaleQuote", .place = {250, 546, 300, 24},
+     .face = {"Verdana", 10, true}},
+};
+// clang-format on
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &place,
               bool bold = false) {
@@ -78,38 +126,26 @@ TfrmPiano::TfrmPiano(DiaryWorkspace &workspace, const QDate &today)
     : FixedDialog(workspace.ownerWidget(), "frmPiano", " Piano alimentare", kClient),
       workspace_(workspace), today_(today) {
     QWidget *pan = panel();
-    DialogParts::banner(
-        pan, "imgLogo",
-        QStringLiteral("PIANO ALIMENTARE - %1").arg(Formats::trim(workspace.diaryName())),
-        {14, 8, 820, 44});
-    auto *guida = new ClickablePicture(":/icons/guida.svg", QStringLiteral("Guida (F1)"), pan);
-    guida->setObjectName("imgGuida");
-    guida->setGeometry(846, 10, 40, 40);
+    const DialogParts::Parts parts(pan, kRows);
+    parts.get<QLabel>("imgLogo")->setText(
+        QStringLiteral("PIANO ALIMENTARE - %1").arg(Formats::trim(workspace.diaryName())));
+    auto *guida = parts.get<ClickablePicture>("imgGuida");
     Safe::connect(guida, &QAbstractButton::clicked, this,
                   [this] { showHelp(this, HelpTopic::Plan); });
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     Safe::connect(f1, &QShortcut::activated, this, [this] { showHelp(this, HelpTopic::Plan); });
-
-    DialogParts::gradientBox(pan, "shpComandi", {14, 58, 872, 44});
-    auto *lblPrescrizione =
-        label(pan, "lblPrescrizione", "&Prescrizione:", {26, 65, 120, 30}, true);
-    cboPrescrizione = new QComboBox(pan);
-    cboPrescrizione->setObjectName("cboPrescrizione");
-    cboPrescrizione->setGeometry(146, 65, 250, 30);
-    cboPrescrizione->setFont(Look::font("Verdana", 10));
-    cboPrescrizione->setAccessibleName("Prescrizione");
-    lblPrescrizione->setBuddy(cboPrescrizione);
-    auto *btnNuova = dialogButton(pan, "btnNuova", "&Nuova", {404, 64, 90, 32});
-    btnElimina = dialogButton(pan, "btnElimina", "&Elimina", {500, 64, 90, 32});
-    auto *lblDal = label(pan, "lblDal", "&Valida dal:", {612, 65, 106, 30}, true);
-    txtDal = new QLineEdit(pan);
-    txtDal->setObjectName("txtDal");
-    txtDal->setGeometry(720, 65, 150, 30);
-    txtDal->setFont(Look::font("Verdana", 10, true));
+    cboPrescrizione = parts.get<QComboBox>("cboPrescrizione");
+    auto *btnNuova = parts.get<QPushButton>("btnNuova");
+    btnElimina = parts.get<QPushButton>("btnElimina");
+    txtDal = parts.get<QLineEdit>("txtDal");
     txtDal->setMaxLength(10);
-    txtDal->setAlignment(Qt::AlignCenter);
-    txtDal->setAccessibleName("Valida dal");
-    lblDal->setBuddy(txtDal);
+    chkSettimana = parts.get<QCheckBox>("chkSettimana");
+    cboGiorno = parts.get<QComboBox>("cboGiorno");
+    btnCopia = parts.get<QPushButton>("btnCopia");
+    txtKcal = parts.get<QLineEdit>("txtKcal");
+    NumberValidator::attach(txtKcal, 8, 2);
+    lblTotaleNutrienti = parts.get<QLabel>("lblTotaleNutrienti");
+    lblTotaleQuote = parts.get<QLabel>("lblTotaleQuote");
 
     buildPlanPanel(pan);
     buildProposalPanel(pan);
@@ -195,19 +231,8 @@ TfrmPiano::TfrmPiano(DiaryWorkspace &workspace, const QDate &today)
 }
 
 void TfrmPiano::buildPlanPanel(QWidget *pan) {
-    styledBox(pan, "shpPiano", {14, 110, 552, 466}, kWhitePanel);
-    chkSettimana = new QCheckBox("Piano &diverso per giorno della settimana", pan);
-    chkSettimana->setObjectName("chkSettimana");
-    chkSettimana->setGeometry(28, 118, 344, 26);
-    chkSettimana->setFont(Look::font("Verdana", 10));
-    cboGiorno = new QComboBox(pan);
-    cboGiorno->setObjectName("cboGiorno");
-    cboGiorno->setGeometry(376, 116, 176, 28);
-    cboGiorno->setFont(Look::font("Verdana", 10));
-    cboGiorno->setAccessibleName("Giorno della settimana");
     for (int d = 0; d < MealPlan::kDays; ++d)
         cboGiorno->addItem(MealPlan::weekdayName(d));
-    btnCopia = dialogButton(pan, "btnCopia", "&Copia negli altri giorni", {376, 148, 176, 30});
     hinted(chkSettimana, "Spuntare per indicare un piano diverso per ogni giorno della "
                          "settimana, per esempio per i giorni di allenamento.");
     hinted(cboGiorno, "Il giorno della settimana di cui si vede il piano.");
@@ -217,14 +242,8 @@ void TfrmPiano::buildPlanPanel(QWidget *pan) {
     Safe::connect(cboGiorno, &QComboBox::currentIndexChanged, this, &TfrmPiano::cboGiornoChange);
     Safe::connect(btnCopia, &QPushButton::clicked, this, &TfrmPiano::btnCopiaClick);
 
-    auto *lblKcal = label(pan, "lblKcal", "C&hilocalorie al giorno:", {28, 186, 220, 30}, true);
-    txtKcal =
-        numberField(pan, "txtKcal", {250, 184, 110, 32}, 8, lblKcal, "Chilocalorie al giorno");
     hinted(txtKcal, "Le chilocalorie al giorno prescritte: più di 0, al massimo 10000.");
 
-    label(pan, "lblGrammi", "grammi", {250, 222, 100, 20})->setAlignment(Qt::AlignCenter);
-    label(pan, "lblPercento", "% delle kcal", {362, 222, 100, 20})->setAlignment(Qt::AlignCenter);
-    label(pan, "lblKcalNutrienti", "kcal", {474, 222, 70, 20})->setAlignment(Qt::AlignCenter);
     const char *const names[] = {"Proteine", "Grassi", "Carboidrati"};
     const char *const labels[] = {"P&roteine:", "Gr&assi:", "Car&boidrati:"};
     for (int n = 0; n < MealPlan::kNutrients; ++n) {
@@ -262,10 +281,7 @@ void TfrmPiano::buildPlanPanel(QWidget *pan) {
                 });
         }
     }
-    lblTotaleNutrienti = label(pan, "lblTotaleNutrienti", {}, {250, 346, 300, 20});
 
-    label(pan, "lblQuote",
-          "Quote dei pasti, in % delle chilocalorie del giorno:", {28, 372, 520, 22}, true);
     for (int m = 0; m < MealPlan::kMeals; ++m) {
         const int y = 398 + 30 * m;
         const QString name = MealPlan::mealName(m);
@@ -282,7 +298,6 @@ void TfrmPiano::buildPlanPanel(QWidget *pan) {
                QStringLiteral("La quota del pasto in percentuale delle chilocalorie del giorno: "
                               "le cinque quote devono fare 100."));
     }
-    lblTotaleQuote = label(pan, "lblTotaleQuote", {}, {250, 546, 300, 24}, true);
 
     for (QLineEdit *e : {txtKcal, txtQuota[0], txtQuota[1], txtQuota[2], txtQuota[3], txtQuota[4]})
         Safe::connect(e, &QLineEdit::textEdited, this, [this] {

@@ -1,31 +1,40 @@
 #include "ui/DialogParts.h"
 
+#include "ui/ClickablePicture.h"
 #include "ui/Look.h"
 #include "ui/Shapes.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 
 QWidget *DialogParts::gradientBox(QWidget *parent, const char *name, const QRect &place,
                                   const QString &outline) {
     auto *w = new QWidget(parent);
     w->setObjectName(QString::fromLatin1(name));
     w->setGeometry(place);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(
+    styleGradient(w, outline);
+    return w;
+}
+
+void DialogParts::styleGradient(QWidget *box, const QString &outline) {
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(
         QStringLiteral("#%1 { border-radius: 6px; %2 background: qlineargradient(x1:0, y1:0, "
                        "x2:0, y2:1, stop:0 %3, stop:1 white); }")
-            .arg(QString::fromLatin1(name),
+            .arg(box->objectName(),
                  outline.isEmpty() ? QString()
                                    : QStringLiteral("border: 1px solid %1;").arg(outline),
                  Look::kSteelBlue.name()));
-    return w;
 }
 
 QWidget *DialogParts::banner(QWidget *parent, const char *name, const QString &title,
@@ -33,14 +42,18 @@ QWidget *DialogParts::banner(QWidget *parent, const char *name, const QString &t
     auto *l = new QLabel(title, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(place);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFont(Look::font("Verdana", 16, true));
-    l->setStyleSheet(QStringLiteral("#%1 { color: white; border-radius: 8px; background: "
-                                    "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %2, "
-                                    "stop:1 %3); }")
-                         .arg(QString::fromLatin1(name), Look::kMediumBlue.name(),
-                              Look::kSteelBlue.lighter(140).name()));
+    styleBanner(l);
     return l;
+}
+
+void DialogParts::styleBanner(QLabel *title) {
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(Look::font("Verdana", 16, true));
+    title->setStyleSheet(QStringLiteral("#%1 { color: white; border-radius: 8px; background: "
+                                        "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %2, "
+                                        "stop:1 %3); }")
+                             .arg(title->objectName(), Look::kMediumBlue.name(),
+                                  Look::kSteelBlue.lighter(140).name()));
 }
 
 namespace DialogParts {
@@ -105,6 +118,16 @@ QWidget *make(const Row &r, QWidget *parent, const QRect &place) {
         return new QTableView(parent);
     case Kind::PlainText:
         return new QPlainTextEdit(parent);
+    case Kind::Radio:
+        return new QRadioButton(text(r), parent);
+    case Kind::Check:
+        return new QCheckBox(text(r), parent);
+    case Kind::Clickable:
+        return new ClickablePicture(text(r), r.tip ? QString::fromUtf8(r.tip) : QString(), parent);
+    case Kind::TableWidget:
+        return new QTableWidget(parent);
+    case Kind::ListWidget:
+        return new QListWidget(parent);
     }
     return new QWidget(parent);
 }

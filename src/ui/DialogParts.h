@@ -10,6 +10,7 @@
 #include <span>
 
 class QColor;
+class QLabel;
 
 // Pieces the windows share, and the table a placed window is built from.
 namespace DialogParts {
@@ -18,6 +19,10 @@ QWidget *gradientBox(QWidget *parent, const char *name, const QRect &place,
                      const QString &outline = {});
 // The title banner at the top of a window.
 QWidget *banner(QWidget *parent, const char *name, const QString &title, const QRect &place);
+// The looks of both for a widget a .ui file lays out: its style sheet rule
+// follows its objectName.
+void styleGradient(QWidget *box, const QString &outline = {});
+void styleBanner(QLabel *title);
 
 // What a row of a window's table makes.
 enum class Kind {
@@ -33,6 +38,11 @@ enum class Kind {
     List,
     Table,
     PlainText, // a multi-line text
+    Radio,
+    Check,
+    Clickable,   // ClickablePicture: text the SVG, tip its hint
+    TableWidget, // a table that holds its own items
+    ListWidget,  // a list that holds its own items
 };
 
 // How a row follows a window that gives up room on a small screen: its left
