@@ -26,11 +26,11 @@ constexpr Place kMealPlaces[MealPlan::kMeals] = {
     {"lblPianoMerenda_G1", "Piano della merenda", {1122, 212, 76, 34}},
     {"lblPianoCena_G1", "Piano della cena", {1122, 274, 76, 34}},
 };
-constexpr Place kDayPlace = {"lblPianoGiorno_G1", "Piano del giorno, kcal", {52, 326, 140, 54}};
+constexpr Place kDayPlace = {"lblPianoGiorno_G1", "Piano del giorno, kcal", {52, 326, 156, 54}};
 constexpr Place kNutrientPlaces[MealPlan::kNutrients] = {
-    {"lblPianoProteine_G1", "Piano del giorno, proteine", {196, 326, 140, 54}},
-    {"lblPianoGrassi_G1", "Piano del giorno, grassi", {340, 326, 140, 54}},
-    {"lblPianoCarbo_G1", "Piano del giorno, carboidrati", {484, 326, 140, 54}},
+    {"lblPianoProteine_G1", "Piano del giorno, proteine", {210, 326, 138, 54}},
+    {"lblPianoGrassi_G1", "Piano del giorno, grassi", {350, 326, 120, 54}},
+    {"lblPianoCarbo_G1", "Piano del giorno, carboidrati", {472, 326, 164, 54}},
 };
 // clang-format on
 
