@@ -1,8 +1,10 @@
 #include "PdfText.h"
 #include "ScriptedMessages.h"
+#include "plan/PlanStore.h"
 #include "storage/ProgramFolder.h"
 #include "storage/Scheda.h"
 #include "trend/Andamento.h"
+#include "trend/ChartPoints.h"
 #include "ui/MessageFunnel.h"
 #include "workspace/Diario.h"
 
@@ -12,7 +14,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -78,6 +82,8 @@ private slots:
     void printThatCannotStartSaysSoOnce_data();
     void printThatCannotStartSaysSoOnce();
     void workspaceOpensItWithCtrlGAndShowsThePickedCard();
+    void planStepsAndDaysOnPlan_data();
+    void planStepsAndDaysOnPlan();
 
 private:
     TrendSource source(const QStringList &cards, bool changed = false) {
@@ -198,6 +204,70 @@ void TestAndamento::nothingToDraw() {
     QVERIFY(!w.findChild<QPushButton *>("btnSalvaImmagine")->isEnabled());
     w.setPeriod(Trend::Period::All); // no crash on any period
     QVERIFY(empty->isVisible());
+}
+
+void TestAndamento::planStepsAndDaysOnPlan_data() {
+    // Prescriptions "from|kcal"; the 30 days to 30/03 hold cards on 01/03 (2000),
+    // 10/03 (1800), 15/03 (1500), 20/03 (1700) and 30/03 (1400).
+    QTest::addColumn<QStringList>("plan");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("steps"); // "first day-last day|kcal"
+    QTest::newRow("no plan") << QStringList{} << QString() << QStringList{};
+    QTest::newRow("two prescriptions")
+        << QStringList{"05/03/2024|1800", "20/03/2024|1500"}
+        << "Giorni nel piano: 2 su 5 con una scheda (1 senza un piano in vigore)"
+        << QStringList{"05/03/2024-19/03/2024|1800", "20/03/2024-30/03/2024|1500"};
+    QTest::newRow("started before the period")
+        << QStringList{"01/01/2024|2000"} << "Giorni nel piano: 2 su 5 con una scheda"
+        << QStringList{"01/03/2024-30/03/2024|2000"};
+}
+
+void TestAndamento::planStepsAndDaysOnPlan() {
+    QFETCH(QStringList, plan);
+    QFETCH(QString, line);
+    QFETCH(QStringList, steps);
+    TrendSource s = source(kFixture);
+    QFile::remove(PlanStore::pathOf(s.diaryPath)); // an earlier row's
+    MealPlan::History h;
+    for (const QString &row : plan) {
+        MealPlan::Prescription p;
+        p.from = QDate::fromString(row.section(u'|', 0, 0), "dd/MM/yyyy");
+        p.days[0].kcal = row.section(u'|', 1).toDouble();
+        h.prescriptions << p;
+    }
+    if (!plan.isEmpty())
+        QCOMPARE(PlanStore::save(s.diaryPath, h, {}).outcome, PlanStore::Saved::Outcome::Saved);
+
+    TfrmAndamento w(std::move(s), nullptr, kToday);
+    w.setPeriod(Trend::Period::Days30);
+    w.show();
+    const QString text = w.findChild<QPlainTextEdit *>("txtRiepilogo")->toPlainText();
+    if (line.isEmpty())
+        QVERIFY2(!text.contains("nel piano"), qPrintable(text));
+    else
+        QVERIFY2(text.contains(line), qPrintable(text));
+
+    QChart *chart = w.findChild<QChartView *>("grfKcal")->chart();
+    QLineSeries *series = nullptr;
+    for (QAbstractSeries *a : chart->series())
+        if (a->name() == "Piano")
+            series = qobject_cast<QLineSeries *>(a);
+    QVERIFY(series);
+    QList<QPointF> expected;
+    const auto x = [](const QString &day, double half) {
+        return double(
+                   QDate::fromString(day, "dd/MM/yyyy").startOfDay(Qt::UTC).toMSecsSinceEpoch()) +
+               half * Trend::kDayMs;
+    };
+    for (const QString &step : steps) {
+        const double kcal = step.section(u'|', 1).toDouble();
+        const QString days = step.section(u'|', 0, 0);
+        expected << QPointF(x(days.section(u'-', 0, 0), -0.5), kcal)
+                 << QPointF(x(days.section(u'-', 1), 0.5), kcal);
+    }
+    QCOMPARE(series->points(), expected);
+    // No legend entry for a line that is not there.
+    QCOMPARE(chart->legend()->markers(series).first()->isVisible(), !steps.isEmpty());
 }
 
 void TestAndamento::unsavedCardIsNamedInTheHint() {

@@ -4,7 +4,9 @@
 
 #include "plan/Piano.h"
 #include "plan/PlanStore.h"
+#include "storage/ProgramFolder.h"
 #include "ui/DiaryWorkspace.h"
+#include "workspace/Diario.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using Boxes = QList<ScriptedMessages::Box>;
 using MealPlan::Amount;
@@ -49,8 +52,16 @@ private slots:
     void calcolaProposesOnlyWhenAsked();
     void closingAsksAboutChanges();
     void damagedFileIsToldNotFatal();
+    void workspaceShowsThePlanBesideTheCard();
+    void workspaceNamesADamagedPlanOnce();
 
 private:
+    // The workspace on the diary, shown as the user gets it.
+    void openWorkspace(TfrmDiario &d);
+    static QString figure(TfrmDiario &d, const char *name) {
+        auto *l = d.findChild<QLabel *>(QString::fromLatin1(name));
+        return l && l->isVisible() ? l->text() : QString();
+    }
     void open();
     template <class W> W *child(const char *name) {
         W *w = frm_->findChild<W *>(QString::fromLatin1(name));
@@ -286,6 +297,90 @@ void TestPiano::damagedFileIsToldNotFatal() {
     QCOMPARE(Fixtures::readAll(planPath + ".scartato-1"),
              QByteArray("NUTREVO-PIANO 1\r\ndal 31/02/2024\r\n"));
     QCOMPARE(PlanStore::load(ws_->diaryPath()).history.dayOn(kToday)->kcal, 1900.0);
+}
+
+void TestPiano::openWorkspace(TfrmDiario &d) {
+    ProgramFolder::setOverride(dir_.path());
+    d.setDiary(ws_->diaryPath(), "Rossi", dir_.filePath("rossi.ini"));
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.waitForDailyCopy();
+}
+
+void TestPiano::workspaceShowsThePlanBesideTheCard() {
+    const char *const labels[] = {
+        "lblPianoColazione_G1", "lblPianoSpuntino_G1", "lblPianoPranzo_G1",
+        "lblPianoMerenda_G1",   "lblPianoCena_G1",     "lblPianoGiorno_G1",
+        "lblPianoProteine_G1",  "lblPianoGrassi_G1",   "lblPianoCarbo_G1"};
+    ScriptedMessages boxes;
+    TfrmDiario d;
+    openWorkspace(d);
+    // No plan yet: the card looks as it always did, whatever is typed.
+    d.field(Scheda::ColKcal)->setText("400");
+    for (const char *l : labels)
+        QVERIFY2(figure(d, l).isEmpty(), l);
+
+    // The plan set through its command: 2000 kcal and 100 g of proteins from today.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *frm = qobject_cast<TfrmPiano *>(QApplication::activeModalWidget());
+        if (!(seen = frm != nullptr))
+            return;
+        for (const auto &[name, typed] : {std::pair{"txtKcal", "2000"}, {"txtProteineG", "100"}}) {
+            auto *e = frm->findChild<QLineEdit *>(name);
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, typed);
+        }
+        frm->findChild<QPushButton *>("btnSalva")->click();
+        if (frm->isVisible()) // refused: do not hang
+            frm->reject();
+    });
+    QTest::keyClick(&d, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(seen);
+    QVERIFY(boxes.none());
+
+    // The figures follow the fields as they are typed; the old total does not count.
+    d.field(Scheda::TotKcal)->setText("9999");
+    d.field(Scheda::PraKcal)->setText("500");
+    d.field(Scheda::ColProteine)->setText("30");
+    QCOMPARE(figure(d, "lblPianoColazione_G1"), QString("piano 400\n\u2713 nel piano"));
+    QCOMPARE(figure(d, "lblPianoPranzo_G1"), QString("piano 700\n\u25BC sotto"));
+    QCOMPARE(figure(d, "lblPianoGiorno_G1"),
+             QString("Giorno: 900 di 2000 kcal\nrimangono 1100 kcal\n\u25BC sotto"));
+    QCOMPARE(figure(d, "lblPianoProteine_G1"),
+             QString("Proteine: 30 di 100 g\nrimangono 70 g\n\u25BC sotto"));
+    QVERIFY(figure(d, "lblPianoGrassi_G1").isEmpty()); // not prescribed
+    d.field(Scheda::CenKcal)->setText("1300");
+    QCOMPARE(figure(d, "lblPianoGiorno_G1"),
+             QString("Giorno: 2200 di 2000 kcal\noltre di 200 kcal\n\u2713 nel piano"));
+    // The whole sentence for a screen reader.
+    QCOMPARE(d.findChild<QLabel *>("lblPianoCena_G1")->accessibleDescription(),
+             QString("1300 di 500 kcal: 800 in più (sopra il piano)"));
+
+    // A card of a day before the plan shows nothing of it.
+    d.field(Scheda::Data)->setText("03/01/2024");
+    for (const char *l : labels)
+        QVERIFY2(figure(d, l).isEmpty(), l);
+    ProgramFolder::setOverride({});
+}
+
+void TestPiano::workspaceNamesADamagedPlanOnce() {
+    Fixtures::writeFile(PlanStore::pathOf(ws_->diaryPath()), "NUTREVO-PIANO 1\r\nkcal x\r\n");
+    ScriptedMessages boxes;
+    TfrmDiario d;
+    openWorkspace(d);
+    const Boxes shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, Msg::Kind::Warning);
+    QVERIFY2(shown.first().text.contains("rossi.piano"), qPrintable(shown.first().text));
+    // The diary is open all the same, without plan figures, and moving on does not repeat it.
+    d.cmdUltimoClick();
+    QCOMPARE(d.position(), QString("3"));
+    QVERIFY(figure(d, "lblPianoGiorno_G1").isEmpty());
+    QVERIFY(boxes.none());
+    ProgramFolder::setOverride({});
 }
 
 NUTREVO_TEST_MAIN(TestPiano)

@@ -102,6 +102,8 @@ private slots:
     void onPlanBounds_data();
     void onPlanBounds();
     void daysOnPlan();
+    void workspaceWords();
+    void kcalStepsOverAPeriod();
 };
 
 void TestPlan::energyFormula_data() {
@@ -615,6 +617,52 @@ void TestPlan::daysOnPlan() {
     c = PlanJudgement::count(h, s, QDate(2024, 3, 15), QDate(2024, 3, 16));
     QCOMPARE(c.withCard, 2);
     QCOMPARE(c.onPlan, 2);
+    QCOMPARE(PlanJudgement::countLine(c), QString("Giorni nel piano: 2 su 2 con una scheda"));
+    QCOMPARE(PlanJudgement::countLine({7, 6, 3}),
+             QString("Giorni nel piano: 3 su 7 con una scheda (1 senza un piano in vigore)"));
+}
+
+void TestPlan::workspaceWords() {
+    const History h = twoPrescriptions();
+    // While typing, the total field still holds an old figure: the meals count.
+    const TScheda typed = card("10/03/2024|900|400,100,700,,480|20,5,30,,25");
+    PlanJudgement::Card c = PlanJudgement::judgeTyped(h, typed);
+    QCOMPARE(c.day.eaten, 1680.0);
+    QCOMPARE(PlanJudgement::judge(h, typed).day.eaten, 900.0);
+
+    using W = PlanJudgement::Words;
+    const auto same = [](const W &a, const W &b) {
+        return a.amount == b.amount && a.rest == b.rest && a.mark == b.mark;
+    };
+    QVERIFY(same(PlanJudgement::words(c.day, "kcal"),
+                 W{"1680 di 1800 kcal", "rimangono 120 kcal", "\u2713 nel piano"}));
+    QVERIFY(same(PlanJudgement::words(c.meals[0], "kcal"),
+                 W{"400 di 360 kcal", "oltre di 40 kcal", "\u25B2 oltre"}));
+    QVERIFY(same(PlanJudgement::words(c.meals[3], "kcal"),
+                 W{"0 di 180 kcal", "rimangono 180 kcal", "\u25BC sotto"}));
+    // A nutrient not prescribed says nothing; a field that is no number, only the plan.
+    QVERIFY(same(PlanJudgement::words(c.nutrients[Proteine], "g"), W{}));
+    c = PlanJudgement::judgeTyped(h, card("15/03/2024||molte|x"));
+    QVERIFY(same(PlanJudgement::words(c.nutrients[Proteine], "g"), W{"piano: 100 g", {}, {}}));
+}
+
+void TestPlan::kcalStepsOverAPeriod() {
+    using S = PlanJudgement::Step;
+    const auto steps =
+        PlanJudgement::kcalSteps(twoPrescriptions(), QDate(2024, 2, 28), QDate(2024, 3, 18));
+    // Nothing before the first prescription; Saturday 16/03 has a plan of its own.
+    const QList<S> expected{{QDate(2024, 3, 1), QDate(2024, 3, 14), 1800},
+                            {QDate(2024, 3, 15), QDate(2024, 3, 15), 1600},
+                            {QDate(2024, 3, 16), QDate(2024, 3, 16), 2200},
+                            {QDate(2024, 3, 17), QDate(2024, 3, 18), 1600}};
+    QCOMPARE(steps.size(), expected.size());
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        QCOMPARE(steps[i].from, expected[i].from);
+        QCOMPARE(steps[i].to, expected[i].to);
+        QCOMPARE(steps[i].kcal, expected[i].kcal);
+    }
+    QVERIFY(PlanJudgement::kcalSteps({}, QDate(2024, 3, 1), QDate(2024, 3, 9)).isEmpty());
+    QVERIFY(PlanJudgement::kcalSteps(twoPrescriptions(), {}, {}).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPlan)

@@ -1,6 +1,8 @@
 #include "trend/Andamento.h"
 
 #include "lists/PdfFileName.h"
+#include "plan/PlanJudgement.h"
+#include "plan/PlanStore.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "storage/SafeIo.h"
@@ -242,6 +244,9 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
                   [this](const QModelIndex &i) { openDay(model_->dayAt(i.row())); });
 
     series_ = Trend::load(source_.diaryPath);
+    // A plan file that cannot be used was named when the diary was opened:
+    // here it only leaves the plan out.
+    plan_ = PlanStore::load(source_.diaryPath).history;
     refresh();
     centreOnScreen(this);
     cboPeriodo->setFocus();
@@ -307,6 +312,8 @@ void TfrmAndamento::buildCharts(QWidget *parent) {
     serKcal->attachAxis(axKcalY);
     serKcalMedia = new QLineSeries(k);
     add(k, serKcalMedia, "Media del periodo", Look::kBrown, 2, axKcalX, axKcalY);
+    serPiano = new QLineSeries(k);
+    add(k, serPiano, "Piano", Look::kGreen, 2, axKcalX, axKcalY);
 }
 
 void TfrmAndamento::setPeriod(Trend::Period period) { cboPeriodo->setCurrentIndex(int(period)); }
@@ -350,6 +357,9 @@ void TfrmAndamento::refresh() {
     QStringList lines = Trend::summaryLines(summary_);
     if (!reason.isEmpty())
         lines.prepend(reason);
+    if (!plan_.prescriptions.isEmpty() && summary_.from.isValid())
+        lines << PlanJudgement::countLine(
+            PlanJudgement::count(plan_, series_, summary_.from, summary_.to));
     const QString skipped = Trend::skippedLine(series_.skipped);
     if (!skipped.isEmpty())
         lines << QString() << skipped + u'.';
@@ -437,6 +447,17 @@ void TfrmAndamento::fillKcal() {
         mean << QPointF(chartX(summary_.from) - kDayMs / 2.0, summary_.averageKcal)
              << QPointF(chartX(summary_.to) + kDayMs / 2.0, summary_.averageKcal);
     serKcalMedia->replace(mean);
+    // Each stretch of one daily figure spans its days edge to edge, so the
+    // line steps where the prescription or the weekday's plan changes.
+    QList<QPointF> plan;
+    for (const PlanJudgement::Step &s :
+         PlanJudgement::kcalSteps(plan_, summary_.from, summary_.to)) {
+        plan << QPointF(chartX(s.from) - kDayMs / 2.0, s.kcal)
+             << QPointF(chartX(s.to) + kDayMs / 2.0, s.kcal);
+        high = std::max(high, s.kcal);
+    }
+    serPiano->replace(plan);
+    grfKcal->chart()->legend()->markers(serPiano).first()->setVisible(!plan.isEmpty());
     axKcalY->setRange(0, high > 0 ? std::ceil(high * 1.1 / 100) * 100 : 100);
     axKcalY->applyNiceNumbers();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/MealPlan.h"
 #include "trend/Trend.h"
 #include "ui/FixedDialog.h"
 
@@ -78,6 +79,7 @@ private:
     TrendSource source_;
     Trend::Series series_;
     Trend::Summary summary_;
+    MealPlan::History plan_; // empty when the diary has none, or it cannot be used
     QDate today_;
     std::vector<int> drawn_; // days with a weight in the period, in date order
 
@@ -102,6 +104,7 @@ private:
     std::vector<QLineSeries *> serObiettivo_;
     QAreaSeries *serKcal;
     QLineSeries *serKcalMedia;
+    QLineSeries *serPiano; // the plan's kilocalories, as steps
     QDateTimeAxis *axPesoX;
     QValueAxis *axPesoY;
     QDateTimeAxis *axKcalX;

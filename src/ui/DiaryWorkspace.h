@@ -33,6 +33,9 @@ public:
     // Before the card on screen is replaced: asks, over the asker, whether to
     // save its changes. False when the user stays on it.
     virtual bool mayLeaveCard(QWidget *asker) = 0;
+    // The diary's plan file may have been written: what the workspace shows
+    // of the plan reads it again.
+    virtual void planChanged() {}
 
 protected:
     ~DiaryWorkspace() = default;

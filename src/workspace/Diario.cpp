@@ -15,6 +15,7 @@
 #include "workspace/Calendario.h"
 #include "workspace/DatiPersonali.h"
 #include "workspace/FieldRules.h"
+#include "workspace/PlanFigures.h"
 #include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFields.h"
 
@@ -263,6 +264,7 @@ void TfrmDiario::buildFields(QWidget *pan) {
               QStringLiteral("background: %1;").arg(Look::kMediumBlue.name()));
     commands(pasti, CommandPlace::MealsPanel);
     makeField(TotKcal, pasti, {900, 326, 100, 20}, {998, 332, 190, 40});
+    buildPlanFigures(pasti);
 
     // Activity and notes row.
     auto *note = styledBox(pan, "shpSfondo04", {0, 666, kPanelWidth, 118}, kRowBox);
@@ -341,9 +343,22 @@ void TfrmDiario::showEvent(QShowEvent *e) {
         reportRecovered(session_.start());
         dailyWatch_->setFuture(session_.dailyCopy());
         loadSubject();
+        loadPlan();
         newCard();
     }
 }
+
+void TfrmDiario::buildPlanFigures(QWidget *mealsPanel) {
+    plan_ = new PlanFigures(mealsPanel, fields_, this);
+}
+
+void TfrmDiario::loadPlan() {
+    if (const QString problem = plan_->load(session_.diaryPath()); !problem.isEmpty())
+        Msg::warning(this, problem);
+}
+
+// Told at most once, when the diary is shown: the plan window names the file itself.
+void TfrmDiario::planChanged() { plan_->load(session_.diaryPath()); }
 
 void TfrmDiario::closeEvent(QCloseEvent *e) {
     if (!mayLeaveCard()) {

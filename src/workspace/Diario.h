@@ -15,6 +15,7 @@
 enum class CalendarField;
 enum class CommandPlace;
 class FieldRules;
+class PlanFigures;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,6 +61,7 @@ public:
     // Before the card shown is left: with changes, asks whether to save them.
     // False when the user stays on the card (Annulla, or a save that failed).
     bool mayLeaveCard(QWidget *asker = nullptr) override;
+    void planChanged() override;
     void cmdNuovoClick();
     void cmdPrimoClick();
     void cmdIndietroClick();
@@ -126,6 +128,10 @@ private:
     // where a journal that was not applied was set aside.
     void reportRecovered(const DiarySession::Step &step);
     void dailyCopyDone();
+    // The plan figures beside the card, and a plan file that cannot be used
+    // named once, when the diary is shown.
+    void buildPlanFigures(QWidget *mealsPanel);
+    void loadPlan();
 
     DiarySession session_;
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};
@@ -136,6 +142,7 @@ private:
     QLabel *panInfo;
     QPushButton *btnFocus;
     FieldRules *rules_ = nullptr;
+    PlanFigures *plan_ = nullptr;
     QWidget *bar_ = nullptr;
     QWidget *shpInfo_ = nullptr;
     QScrollArea *scroll_ = nullptr;

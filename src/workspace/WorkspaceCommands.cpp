@@ -5,6 +5,7 @@
 #include "lists/RiepDiario.h"
 #include "lists/StampaDiario.h"
 #include "lists/StampaScheda.h"
+#include "plan/Piano.h"
 #include "storage/Formats.h"
 #include "workspace/Diario.h"
 #include "workspace/Imc.h"
@@ -31,6 +32,12 @@ void openBmi(DiaryWorkspace &ws) {
     frm.setValues(Formats::trim(ws.fieldText(Scheda::Peso)),
                   Formats::trim(ws.fieldText(Scheda::Statura)));
     frm.exec();
+}
+
+// The workspace's plan figures follow what the window saved.
+void openPlan(DiaryWorkspace &ws) {
+    TfrmPiano::open(ws);
+    ws.planChanged();
 }
 
 // clang-format off
@@ -72,6 +79,8 @@ const WorkspaceCommand kCommands[] = {
         "Importa una data dal calendario."},
     {"btnCalcolaDiff", ":/icons/calcola.svg", P::WeightRow, 0, {860, 28, 150, 40}, &W::btnCalcolaDiffClick,
         "Calcola la differenza fra il peso obiettivo e il peso rilevato.", "Calcola"},
+    {"cmdPiano", ":/icons/piano.svg", P::WeightRow, 0, {1024, 28, 164, 40}, &openPlan,
+        "Imposta il piano alimentare del diario.", "Piano", "Ctrl+L"},
     {"btnCalcolaTotKcal_G1", ":/icons/calcola.svg", P::MealsPanel, 0, {640, 332, 250, 40}, &W::btnCalcolaTotKcal_G1Click,
         "Calcola il totale delle chilocalorie.", "Calcola totale kcal"},
 };
@@ -95,6 +104,7 @@ const struct {
     {"cmdExcel", "Esporta in Excel"},
     {"cmdElimina", "Elimina scheda"},
     {"cmdAndamento", "Andamento"},
+    {"cmdPiano", "Piano alimentare"},
     {"impDataNasc", "Calendario"},
 };
 

@@ -68,9 +68,10 @@ QStringList diaryParagraphs() {
             "recuperata. Tasti rapidi: Ctrl+S salva, Ctrl+N nuova scheda, PagSu e PagGiù scheda "
             "precedente e successiva, Ctrl+Inizio e Ctrl+Fine prima e ultima scheda, Ctrl+F "
             "trova, Ctrl+P stampa la scheda, Ctrl+Maiusc+P stampa il diario, Ctrl+E esporta, "
-            "Ctrl+I calcola l'I.M.C., F1 guida, Ctrl+Maiusc+Canc elimina la scheda, Ctrl+W "
-            "esce. Alt+0 porta al peso rilevato, Alt+1 ad Alt+5 agli alimenti dei cinque pasti, "
-            "dalla colazione alla cena. Invio su un pulsante evidenziato lo preme."),
+            "Ctrl+I calcola l'I.M.C., Ctrl+L apre il piano alimentare, F1 guida, "
+            "Ctrl+Maiusc+Canc elimina la scheda, Ctrl+W esce. Alt+0 porta al peso rilevato, "
+            "Alt+1 ad Alt+5 agli alimenti dei cinque pasti, dalla colazione alla cena. Invio "
+            "su un pulsante evidenziato lo preme."),
         QStringLiteral(
             "Appositi pulsanti permettono di stampare la singola scheda giornaliera oppure "
             "l'elenco riepilogativo dei dati di tutte le schede del diario."),
@@ -219,8 +220,9 @@ QStringList planParagraphs() {
         QStringLiteral(
             "La finestra \"Piano alimentare\" raccoglie la prescrizione del dietologo per il "
             "diario: le chilocalorie al giorno, le proteine, i grassi e i carboidrati, e la "
-            "quota di ciascuno dei cinque pasti. Si apre dalla finestra Pazienti con PIANO, "
-            "per il diario della riga scelta. Il piano è conservato in un file con "
+            "quota di ciascuno dei cinque pasti. Si apre dalla schermata di lavoro con "
+            "\"Piano\" (Ctrl+L), per il diario aperto, oppure dalla finestra Pazienti con "
+            "PIANO, per il diario della riga scelta. Il piano è conservato in un file con "
             "estensione PIANO accanto al diario, va nelle sue copie di sicurezza e viene "
             "eliminato insieme al diario."),
         QStringLiteral(
@@ -255,6 +257,15 @@ QStringList planParagraphs() {
             "dice. Un file del piano danneggiato viene segnalato e non impedisce di aprire il "
             "diario; salvando un piano nuovo, il file danneggiato resta accanto al diario con "
             "un nome che finisce in .scartato-1."),
+        QStringLiteral(
+            "Con un piano, la schermata di lavoro mostra accanto alle chilocalorie di ogni "
+            "pasto la quota del piano, e sotto i pasti le chilocalorie, le proteine, i grassi "
+            "e i carboidrati del giorno rispetto al piano, con quanto rimane o di quanto si è "
+            "oltre; i valori seguono i campi mentre si scrive. Entro il 10 % in più o in meno "
+            "compare il segno \u2713 \"nel piano\", altrimenti \u25BC \"sotto\" o \u25B2 "
+            "\"oltre\". Nella finestra Andamento il piano è la linea verde a gradini del "
+            "grafico delle chilocalorie, e il riepilogo conta i giorni nel piano fra quelli "
+            "con una scheda. Un diario senza piano si mostra come sempre."),
     };
 }
 QStringList mergeParagraphs() {

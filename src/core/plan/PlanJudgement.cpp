@@ -58,6 +58,12 @@ Card judge(const MealPlan::History &history, const TScheda &card) {
     return out;
 }
 
+Card judgeTyped(const MealPlan::History &history, const TScheda &card) {
+    TScheda typed = card;
+    typed[Scheda::TotKcal].clear();
+    return judge(history, typed);
+}
+
 QString text(const Figure &f, const QString &unit, int decimals) {
     const auto n = [decimals](double v) { return MealPlan::shown(v, decimals); };
     if (!has(f.target))
@@ -86,6 +92,33 @@ QString text(const Figure &f, const QString &unit, int decimals) {
              where);
 }
 
+QString mark(Verdict v) {
+    switch (v) {
+    case Verdict::OnPlan:
+        return QStringLiteral("\u2713 nel piano");
+    case Verdict::Under:
+        return QStringLiteral("\u25BC sotto");
+    case Verdict::Over:
+        return QStringLiteral("\u25B2 oltre");
+    case Verdict::Unknown:
+        break;
+    }
+    return {};
+}
+
+Words words(const Figure &f, const QString &unit, int decimals) {
+    const auto n = [&](double v) { return MealPlan::shown(v, decimals) + u' ' + unit; };
+    if (!has(f.target))
+        return {};
+    if (!has(f.eaten))
+        return {QStringLiteral("piano: %1").arg(n(f.target)), {}, {}};
+    const double rest = f.remaining();
+    return {QStringLiteral("%1 di %2").arg(MealPlan::shown(f.eaten, decimals), n(f.target)),
+            rest >= 0 ? QStringLiteral("rimangono %1").arg(n(rest))
+                      : QStringLiteral("oltre di %1").arg(n(-rest)),
+            mark(f.verdict)};
+}
+
 Count count(const MealPlan::History &history, const Trend::Series &series, const QDate &from,
             const QDate &to) {
     Count c;
@@ -101,5 +134,31 @@ Count count(const MealPlan::History &history, const Trend::Series &series, const
             ++c.onPlan;
     }
     return c;
+}
+
+QString countLine(const Count &c) {
+    QString line =
+        QStringLiteral("Giorni nel piano: %1 su %2 con una scheda").arg(c.onPlan).arg(c.withCard);
+    if (c.withPlan < c.withCard)
+        line += c.withCard - c.withPlan == 1
+                    ? QStringLiteral(" (1 senza un piano in vigore)")
+                    : QStringLiteral(" (%1 senza un piano in vigore)").arg(c.withCard - c.withPlan);
+    return line;
+}
+
+QList<Step> kcalSteps(const MealPlan::History &history, const QDate &from, const QDate &to) {
+    QList<Step> steps;
+    if (!from.isValid() || !to.isValid())
+        return steps;
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+        const MealPlan::DayPlan *plan = history.dayOn(d);
+        if (!plan)
+            continue;
+        if (!steps.isEmpty() && steps.back().to == d.addDays(-1) && steps.back().kcal == plan->kcal)
+            steps.back().to = d;
+        else
+            steps.append({d, d, plan->kcal});
+    }
+    return steps;
 }
 } // namespace PlanJudgement
