@@ -1,16 +1,22 @@
 #include "Fixtures.h"
+#include "MealCards.h"
 #include "ScriptedMessages.h"
 #include "TestMain.h"
 
 #include "app/AppWindows.h"
 #include "foods/FoodTable.h"
+#include "foods/MealMemory.h"
+#include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "workspace/Diario.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -22,6 +28,8 @@ private slots:
     void cleanupTestCase();
     void pictureComposesTheMealAndTheTotal();
     void ctrlKOpensTheMealOfTheField();
+    void savedMealOpensWithItsFoods();
+    void goneFoodKeepsItsValuesWithAMark();
 
 private:
     QLineEdit *edit(const char *name) { return d_->findChild<QLineEdit *>(name); }
@@ -105,20 +113,91 @@ void TestComponiPasto::ctrlKOpensTheMealOfTheField() {
     f->setFocus();
     f->setCursorPosition(0);
     bool seen = false;
-    QString title;
+    QString title, lines;
     onAlimenti(
-        [&title](QDialog *dlg) {
+        [&title, &lines](QDialog *dlg) {
             title = dlg->windowTitle();
+            lines = dlg->findChild<QLabel *>("lblTotale")->text();
             QTest::mouseClick(dlg->findChild<QPushButton *>("btnChiudi"), Qt::LeftButton);
         },
         seen);
     QTest::keyClick(f, Qt::Key_K, Qt::ControlModifier);
     QVERIFY(seen);
     QCOMPARE(title, " Alimenti - Cena");
+    // A meal typed by hand is said to be so, not shown as a meal without foods.
+    QVERIFY2(lines.startsWith("Questo pasto è stato scritto a mano"), qPrintable(lines));
     // The key did not reach the field (where it would delete the text), and
     // closing without "Applica" leaves the meal as it was.
     QCOMPARE(f->text(), "12");
     QCOMPARE(edit("txtCena_G1")->text(), "");
+}
+
+void TestComponiPasto::savedMealOpensWithItsFoods() {
+    // The lunch composed above is saved with its foods, today, so that they
+    // are among the usual foods of a lunch.
+    ScriptedMessages boxes;
+    d_->setFieldText(Scheda::Paziente, "Rossi Anna");
+    d_->setFieldText(Scheda::Data, Formats::date(QDate::currentDate()));
+    d_->cmdSalvaClick();
+    const QList<ScriptedMessages::Box> saved = boxes.take();
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved[0].kind, Msg::Kind::Information);
+    QCOMPARE(MealMemory::forCard(diary_, d_->cardFromFields())[2]->lines.size(), 1);
+
+    int rows = -1;
+    QString food, usual, quantity;
+    bool seen = false;
+    onAlimenti(
+        [&](QDialog *dlg) {
+            usual =
+                dlg->findChild<QTableView *>("lstAlimenti")->model()->index(0, 0).data().toString();
+            quantity = dlg->findChild<QLineEdit *>("txtQuantita")->text();
+            auto *meal = dlg->findChild<QTableWidget *>("tblPasto");
+            rows = meal->rowCount();
+            food = meal->item(0, 0)->text();
+            meal->item(0, 1)->setText("100");
+            QTest::mouseClick(dlg->findChild<QPushButton *>("btnApplica"), Qt::LeftButton);
+        },
+        seen);
+    QTest::mouseClick(d_->findChild<QAbstractButton *>("cmdAlimentiPranzo_G1"), Qt::LeftButton);
+    QVERIFY(seen);
+    QCOMPARE(rows, 1);
+    QCOMPARE(food, "Pasta di semola");
+    // With nothing searched, the usual foods of a lunch, with their usual quantity.
+    QCOMPARE(usual, "Pasta di semola  (80 g)");
+    QCOMPARE(quantity, "80");
+    // The typed part stays; the line's new quantity gives the meal's texts again.
+    QCOMPARE(edit("txtPranzo_G1")->text(), "Insalata, Pasta di semola 100 g");
+    QCOMPARE(edit("txtPraKcal_G1")->text(), "371");
+    QCOMPARE(edit("txtTotKcal_G1")->text(), "521");
+    QVERIFY(d_->session().meals()[2]);
+}
+
+void TestComponiPasto::goneFoodKeepsItsValuesWithAMark() {
+    ScriptedMessages boxes;
+    // A personal food deleted since the dinner was composed.
+    CardMeals meals = d_->session().meals();
+    RememberedMeal dinner;
+    dinner.lines = {{MealCards::food("Torta della nonna", 400, 6, 20, 50), 50}};
+    meals[4] = dinner;
+    const TScheda card = MealCards::withMeals(d_->cardFromFields(), meals);
+    for (int f : MealMemory::fields(4))
+        d_->setFieldText(f, card[f]);
+    d_->setMeals(meals);
+
+    QString food, total;
+    bool seen = false;
+    onAlimenti(
+        [&](QDialog *dlg) {
+            food = dlg->findChild<QTableWidget *>("tblPasto")->item(0, 0)->text();
+            total = dlg->findChild<QLabel *>("lblTotale")->text();
+            QTest::mouseClick(dlg->findChild<QPushButton *>("btnChiudi"), Qt::LeftButton);
+        },
+        seen);
+    QTest::mouseClick(d_->findChild<QAbstractButton *>("cmdAlimentiCena_G1"), Qt::LeftButton);
+    QVERIFY(seen);
+    QCOMPARE(food, "⚠ Torta della nonna");
+    QVERIFY2(total.contains("200 kcal"), qPrintable(total));
 }
 
 NUTREVO_TEST_MAIN(TestComponiPasto)

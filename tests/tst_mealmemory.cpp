@@ -421,6 +421,10 @@ void TestMealMemory::lastCardsFromTheEnd() {
     QCOMPARE(MealCopy::latestBefore(days, QDate(2024, 4, 13)).position, 4);
     QCOMPARE(MealCopy::latestBefore(days, QDate(2024, 4, 12)).position, 2);
     QCOMPARE(MealCopy::latestBefore(days, QDate(2024, 4, 10)).position, -1);
+    // A day picked on the calendar: of two cards of one date, the later.
+    QCOMPARE(MealCopy::onDate(days, QDate(2024, 4, 12)).position, 4);
+    QCOMPARE(MealCopy::onDate(days, QDate(2024, 4, 11)).position, 2);
+    QCOMPARE(MealCopy::onDate(days, QDate(2024, 4, 13)).position, -1);
 }
 
 void TestMealMemory::copyMeals_data() {

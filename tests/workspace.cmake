@@ -10,3 +10,5 @@ nutrevo_gui_test(tst_calendario)
 nutrevo_gui_test(tst_imc)
 # The program by the keyboard alone: command and meal keys, focus, Enter on buttons.
 nutrevo_gui_test(tst_keyboard)
+# Meals copied from another card ("Copia da...", "Ripeti ieri").
+nutrevo_gui_test(tst_copiapasti)

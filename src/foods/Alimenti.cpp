@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <algorithm>
+
 using NutrientMath::oneDecimal;
 using NutrientMath::whole;
 
@@ -27,9 +29,11 @@ public:
     explicit FoodListModel(const FoodSearch *search, QObject *parent)
         : QAbstractTableModel(parent), search_(search) {}
 
-    void setHits(QList<int> hits) {
+    // notes: shown after the name of each row (a usual quantity), or none.
+    void setHits(QList<int> hits, QStringList notes = {}) {
         beginResetModel();
         hits_ = std::move(hits);
+        notes_ = std::move(notes);
         endResetModel();
     }
     int entryAt(int row) const { return row >= 0 && row < hits_.size() ? hits_[row] : -1; }
@@ -48,8 +52,11 @@ public:
         if (role == Qt::DisplayRole) {
             if (index.column() == 1)
                 return whole(search_->food(e).kcal);
-            return entry.kind == FoodSearch::Kind::Personal ? QStringLiteral("★ ") + entry.name
-                                                            : entry.name;
+            const QString name = entry.kind == FoodSearch::Kind::Personal
+                                     ? QStringLiteral("★ ") + entry.name
+                                     : entry.name;
+            const QString note = notes_.value(index.row());
+            return note.isEmpty() ? name : QStringLiteral("%1  (%2)").arg(name, note);
         }
         if (role == Qt::TextAlignmentRole && index.column() == 1)
             return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -71,6 +78,7 @@ public:
 private:
     const FoodSearch *search_;
     QList<int> hits_;
+    QStringList notes_;
 };
 
 namespace {
@@ -84,7 +92,8 @@ enum Column { ColNome, ColGrammi, ColProteine, ColGrassi, ColCarbo, ColKcal, kCo
 
 TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, QWidget *owner)
     : FixedDialog(owner, "frmAlimenti", " Alimenti", {1000, 720}), search_(table),
-      ui_(std::make_unique<Ui::Alimenti>()), personalPath_(personalPath) {
+      ui_(std::make_unique<Ui::Alimenti>()), personalPath_(personalPath), table_(table),
+      noLines_(QStringLiteral("Il pasto non ha ancora alimenti.")) {
     setShade(Look::kMediumBlue, Qt::white);
     // Laid out rather than placed: the list and the meal give up height and
     // width on a small screen, so the buttons at the bottom always show.
@@ -138,6 +147,7 @@ TfrmAlimenti::~TfrmAlimenti() = default;
 
 void TfrmAlimenti::setMeal(const QString &mealName, const MealTexts &texts) {
     meal_ = texts;
+    base_ = texts;
     lblTitolo->setText(QStringLiteral("Alimenti - %1").arg(mealName));
     setWindowTitle(QStringLiteral(" Alimenti - %1").arg(mealName));
 }
@@ -161,8 +171,74 @@ void TfrmAlimenti::loadPersonal() {
     txtCercaChanged();
 }
 
+void TfrmAlimenti::setRemembered(const RememberedMeal &meal) {
+    base_ = meal.typed;
+    lines_ = meal.lines;
+    remembered_ = true;
+    for (MealLine &l : lines_) {
+        const Food &f = l.food;
+        if (f.ndb > 0)
+            l.gone = !table_ || table_->indexOf(f.ndb) < 0;
+        else if (f.recipe)
+            l.gone = std::none_of(personal_.recipes.begin(), personal_.recipes.end(),
+                                  [&](const Recipe &r) { return r.name == f.name; });
+        else
+            l.gone = std::none_of(personal_.foods.begin(), personal_.foods.end(),
+                                  [&](const Food &p) { return p.name == f.name; });
+    }
+    refreshLines();
+}
+
+void TfrmAlimenti::setTypedByHand() {
+    noLines_ = QStringLiteral("Questo pasto è stato scritto a mano: i suoi alimenti non sono "
+                              "ricordati. Gli alimenti aggiunti qui si aggiungono al suo testo.");
+    refreshLines();
+}
+
+std::optional<RememberedMeal> TfrmAlimenti::remembered() const {
+    if (!applied_ || lines_.isEmpty())
+        return std::nullopt;
+    RememberedMeal m{base_, lines_};
+    // A number field that held text was replaced by the lines' amounts alone.
+    for (QString *t : {&m.typed.proteine, &m.typed.grassi, &m.typed.carbo, &m.typed.kcal})
+        if (!t->trimmed().isEmpty() && !Numbers::read(t->trimmed()))
+            t->clear();
+    return m;
+}
+
+void TfrmAlimenti::setUsual(const QList<MealMemory::UsualFood> &usual) {
+    usual_.clear();
+    for (const MealMemory::UsualFood &u : usual) {
+        const Food &f = u.line.food;
+        for (int i = 0; i < search_.size(); ++i) {
+            const FoodSearch::Entry &e = search_.entry(i);
+            const bool personal = e.kind == FoodSearch::Kind::Personal;
+            if (f.ndb > 0 ? !personal && search_.food(i).ndb == f.ndb
+                          : personal && search_.food(i).name == f.name) {
+                usual_.append({i, u.line});
+                break;
+            }
+        }
+    }
+    txtCercaChanged();
+}
+
 void TfrmAlimenti::txtCercaChanged() {
-    model_->setHits(search_.search(txtCerca->text()));
+    // With nothing typed, the foods usual for this meal come first, alone.
+    usualShown_ = txtCerca->text().trimmed().isEmpty() && !usual_.isEmpty();
+    if (usualShown_) {
+        QList<int> hits;
+        QStringList notes;
+        for (const Usual &u : usual_) {
+            hits.append(u.entry);
+            notes.append(
+                u.line.unitGrams > 0
+                    ? QStringLiteral("%1 × %2").arg(oneDecimal(u.line.quantity()), u.line.unit)
+                    : QStringLiteral("%1 g").arg(oneDecimal(u.line.grams)));
+        }
+        model_->setHits(hits, notes);
+    } else
+        model_->setHits(search_.search(txtCerca->text()));
     chosen_ = -1;
     if (model_->rowCount() > 0)
         lstAlimenti->selectRow(0);
@@ -181,10 +257,24 @@ void TfrmAlimenti::chooseRow(int row) {
         for (const Measure &m : search_.food(chosen_).measures)
             cboUnita->addItem(QStringLiteral("× %1 (%2 g)").arg(m.label, oneDecimal(m.grams)));
     cboUnita->setCurrentIndex(0);
-    cboUnita->blockSignals(false);
     unit_ = 0;
-    if (txtQuantita->text() != keep)
-        txtQuantita->setText(keep);
+    QString quantity = keep;
+    if (usualShown_ && row >= 0 && row < usual_.size()) {
+        // A usual food comes with its usual quantity, in its usual portion.
+        const MealLine &l = usual_[row].line;
+        quantity = oneDecimal(l.grams);
+        const auto &measures = search_.food(chosen_).measures;
+        for (int m = 0; l.unitGrams > 0 && m < measures.size(); ++m)
+            if (measures[m].label == l.unit) {
+                unit_ = m + 1;
+                cboUnita->setCurrentIndex(unit_);
+                quantity = oneDecimal(l.quantity());
+                break;
+            }
+    }
+    cboUnita->blockSignals(false);
+    if (txtQuantita->text() != quantity)
+        txtQuantita->setText(quantity);
     showChosen();
 }
 
@@ -263,7 +353,13 @@ void TfrmAlimenti::btnAggiungiClick() {
     Food f = search_.food(chosen_);
     // The line carries the name the user chose (Italian or personal).
     f.name = search_.entry(chosen_).name;
-    lines_.append({f, *grams});
+    const int unit = cboUnita->currentIndex();
+    const auto &measures = search_.food(chosen_).measures;
+    if (unit > 0 && unit <= measures.size())
+        lines_.append({f, *grams, measures[unit - 1].label, measures[unit - 1].grams});
+    else
+        lines_.append({f, *grams});
+    linesChanged_ = true;
     refreshLines();
     tblPasto->selectRow(int(lines_.size() - 1));
     txtCerca->setFocus();
@@ -275,6 +371,7 @@ void TfrmAlimenti::btnRimuoviClick() {
     if (row < 0 || row >= lines_.size())
         return;
     lines_.removeAt(row);
+    linesChanged_ = true;
     refreshLines();
 }
 
@@ -284,21 +381,28 @@ void TfrmAlimenti::refreshLines() {
     for (int r = 0; r < lines_.size(); ++r) {
         const MealLine &l = lines_[r];
         const Nutrients n = l.nutrients();
-        const QString cells[kColumns] = {
-            l.food.name,          oneDecimal(l.grams), oneDecimal(n.proteine),
-            oneDecimal(n.grassi), oneDecimal(n.carbo), whole(n.kcal)};
+        // A food gone from the table keeps the values stored with the meal.
+        const QString cells[kColumns] = {l.gone ? QStringLiteral("⚠ ") + l.food.name : l.food.name,
+                                         oneDecimal(l.grams),
+                                         oneDecimal(n.proteine),
+                                         oneDecimal(n.grassi),
+                                         oneDecimal(n.carbo),
+                                         whole(n.kcal)};
         for (int c = 0; c < kColumns; ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             if (c != ColGrammi)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             if (c != ColNome)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            else if (l.gone)
+                item->setToolTip(QStringLiteral("Alimento non più presente nella tabella: "
+                                                "valori memorizzati con il pasto."));
             tblPasto->setItem(r, c, item);
         }
     }
     tblPasto->blockSignals(false);
     lblTotale->setText(lines_.isEmpty()
-                           ? QStringLiteral("Il pasto non ha ancora alimenti.")
+                           ? noLines_
                            : QStringLiteral("Totale: ") + nutrientsText(MealApply::total(lines_)));
 }
 
@@ -307,8 +411,10 @@ void TfrmAlimenti::tblPastoChanged(QTableWidgetItem *item) {
         return;
     const auto g = NutrientMath::readQuantity(item->text());
     if (g) {
-        if (mayAdd(*g))
+        if (mayAdd(*g)) {
             lines_[item->row()].grams = *g;
+            linesChanged_ = true;
+        }
     } else
         Msg::warning(this, "Attenzione: indicare una quantità in grammi maggiore di zero "
                            "(usare la virgola per i decimali).");
@@ -317,11 +423,12 @@ void TfrmAlimenti::tblPastoChanged(QTableWidgetItem *item) {
 }
 
 void TfrmAlimenti::btnApplicaClick() {
-    if (lines_.isEmpty()) {
+    // A remembered meal may lose all its foods: it goes back to what it held before them.
+    if (lines_.isEmpty() && !remembered_) {
         Msg::warning(this, "Attenzione: aggiungere almeno un alimento al pasto.");
         return;
     }
-    auto r = MealApply::apply(meal_, lines_);
+    auto r = MealApply::apply(base_, lines_);
     if (r.outcome == MealApply::Outcome::NeedsConfirmation) {
         const QString fields = r.textFields.join(QStringLiteral(", "));
         if (!Msg::confirm(this, QStringLiteral("I campi del pasto %1 contengono un testo che non è "
@@ -329,7 +436,7 @@ void TfrmAlimenti::btnApplicaClick() {
                                                "alimenti?")
                                     .arg(fields)))
             return;
-        r = MealApply::apply(meal_, lines_, true);
+        r = MealApply::apply(base_, lines_, true);
     }
     if (r.outcome == MealApply::Outcome::FoodsTooLong) {
         Msg::warning(this,
@@ -416,7 +523,7 @@ void TfrmAlimenti::btnEliminaClick() {
 void TfrmAlimenti::reject() {
     // Lines composed and not applied are work, as a changed card is in the
     // workspace: ask before throwing them away.
-    if (!applied_ && !lines_.isEmpty()) {
+    if (!applied_ && (remembered_ ? linesChanged_ : !lines_.isEmpty())) {
         switch (Msg::ask(this, QStringLiteral("Applicare al pasto gli alimenti aggiunti?"))) {
         case Msg::Answer::Yes:
             btnApplicaClick(); // closes when applied; else its message says why not

@@ -2,6 +2,7 @@
 
 #include "foods/FoodSearch.h"
 #include "foods/MealApply.h"
+#include "foods/MealMemory.h"
 #include "foods/PersonalFoods.h"
 
 #include "ui/FixedDialog.h"
@@ -38,6 +39,20 @@ public:
 
     // Reads the personal foods and reports unreadable lines; call before exec().
     void loadPersonal();
+    // A meal composed before: its foods shown again, to be changed; "Applica"
+    // then makes the meal's texts again from what it held before them and the
+    // lines. A food no longer in the table or among the personal foods keeps
+    // its stored values and is marked. Call after loadPersonal().
+    void setRemembered(const RememberedMeal &meal);
+    // The meal holds text typed by hand, whose foods are not known: said in
+    // place of the list, and the foods added go after that text.
+    void setTypedByHand();
+    // The foods usual for this meal, listed while the search is empty, each
+    // chosen with its usual quantity. Call after loadPersonal().
+    void setUsual(const QList<MealMemory::UsualFood> &usual);
+    // After "Applica": the meal as it is to be remembered (none when it has
+    // no line left).
+    std::optional<RememberedMeal> remembered() const;
 
     void txtCercaChanged();
     void btnAggiungiClick();
@@ -76,8 +91,21 @@ private:
     FoodListModel *model_;
     int chosen_ = -1; // entry of the chosen food
     int unit_ = 0;    // the unit the quantity was typed for
+    const FoodTable *table_;
     QList<MealLine> lines_;
     MealTexts meal_;
+    // What the lines are added to: the meal's texts, or what a remembered meal
+    // held before its foods.
+    MealTexts base_;
+    bool remembered_ = false;
+    bool linesChanged_ = false;
+    QString noLines_;
+    struct Usual {
+        int entry; // in the search
+        MealLine line;
+    };
+    QList<Usual> usual_;
+    bool usualShown_ = false;
     bool applied_ = false;
 
     QLabel *lblTitolo;

@@ -1,6 +1,8 @@
 #include "foods/ComponiPasto.h"
 
 #include "foods/Alimenti.h"
+#include "foods/MealCopy.h"
+#include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "ui/DiaryWorkspace.h"
 #include "ui/MessageFunnel.h"
@@ -35,6 +37,12 @@ protected:
 private:
     std::function<void()> open_;
 };
+
+bool sameTexts(const MealTexts &a, const MealTexts &b) {
+    const auto t = [](const QString &s) { return Formats::trim(s); };
+    return t(a.foods) == t(b.foods) && t(a.proteine) == t(b.proteine) &&
+           t(a.grassi) == t(b.grassi) && t(a.carbo) == t(b.carbo) && t(a.kcal) == t(b.kcal);
+}
 } // namespace
 
 void ComponiPasto::bindKey(QWidget *field, std::function<void()> open) {
@@ -62,11 +70,22 @@ bool ComponiPasto::open(DiaryWorkspace &workspace, int meal) {
 
     TfrmAlimenti frm(table, ProgramFolder::file(QString::fromLatin1(PersonalFoods::kFileName)),
                      owner);
-    frm.setMeal(QString::fromLatin1(names[meal]),
-                {workspace.fieldText(fields[0]), workspace.fieldText(fields[1]),
-                 workspace.fieldText(fields[2]), workspace.fieldText(fields[3]),
-                 workspace.fieldText(fields[4])});
+    const MealTexts now = {workspace.fieldText(fields[0]), workspace.fieldText(fields[1]),
+                           workspace.fieldText(fields[2]), workspace.fieldText(fields[3]),
+                           workspace.fieldText(fields[4])};
+    frm.setMeal(QString::fromLatin1(names[meal]), now);
     frm.loadPersonal();
+    // The problem of a damaged meals file was told when the card was shown.
+    frm.setUsual(MealMemory::usualFoods(workspace.diaryPath(), meal, QDate::currentDate()));
+    CardMeals meals = workspace.session().meals();
+    // Its foods count only while the meal still shows what they made: one
+    // changed by hand since is typed by hand.
+    if (auto &known = meals[std::size_t(meal)]; known && !sameTexts(known->texts().texts, now))
+        known.reset();
+    if (const auto &known = meals[std::size_t(meal)])
+        frm.setRemembered(*known);
+    else if (!MealCopy::filled(workspace.cardFromFields(), {meal}).isEmpty())
+        frm.setTypedByHand();
     frm.exec();
     if (!frm.applied())
         return false;
@@ -74,5 +93,7 @@ bool ComponiPasto::open(DiaryWorkspace &workspace, int meal) {
     const std::array<QString, 5> texts = {m.foods, m.proteine, m.grassi, m.carbo, m.kcal};
     for (std::size_t i = 0; i < fields.size(); ++i)
         workspace.setFieldText(fields[i], texts[i]);
+    meals[std::size_t(meal)] = frm.remembered();
+    workspace.setMeals(meals);
     return true;
 }

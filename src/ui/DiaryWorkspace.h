@@ -27,6 +27,10 @@ public:
 
     // The card on screen, unsaved edits included.
     virtual TScheda cardFromFields() const = 0;
+    // The foods of the meals of the card on screen, as "Alimenti" or a copy
+    // left them; saved with the card (session().meals() reads them). A diary
+    // that shows no card keeps none.
+    virtual void setMeals(const CardMeals &) {}
     // Shows a card with its 1-based position in the diary; `stored` is the
     // record as read, so a save notices when another workstation changed it.
     virtual void showCard(const TScheda &card, qint64 position, const QByteArray &stored = {}) = 0;

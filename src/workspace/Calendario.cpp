@@ -37,7 +37,8 @@ TfrmCalendario::TfrmCalendario(DiaryWorkspace *workspace, CalendarField target)
     calAppuntamenti->setFont(Look::font("Verdana", 8));
     calAppuntamenti->setSelectedDate(QDate::currentDate());
 
-    auto *lblCampo001 = new QLabel("Importare una data:", pan);
+    auto *lblCampo001 = new QLabel(
+        target == CalendarField::None ? "Scegliere un giorno:" : "Importare una data:", pan);
     lblCampo001->setObjectName("lblCampo001");
     lblCampo001->setFont(Look::font("Verdana", 10));
     lblCampo001->setGeometry(8, 6, 237, 20);
@@ -60,9 +61,13 @@ TfrmCalendario::TfrmCalendario(DiaryWorkspace *workspace, CalendarField target)
     Safe::connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
 }
 
+QDate TfrmCalendario::selectedDate() const { return calAppuntamenti->selectedDate(); }
+
 void TfrmCalendario::btnImportaDataClick() {
-    workspace_->setFieldText(target_ == CalendarField::BirthDate ? Scheda::DataNasc : Scheda::Data,
-                             Formats::date(calAppuntamenti->selectedDate()));
+    if (target_ != CalendarField::None)
+        workspace_->setFieldText(target_ == CalendarField::BirthDate ? Scheda::DataNasc
+                                                                     : Scheda::Data,
+                                 Formats::date(calAppuntamenti->selectedDate()));
     accept();
 }
 

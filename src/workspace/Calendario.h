@@ -6,8 +6,9 @@ class QCalendarWidget;
 class QLabel;
 class DiaryWorkspace;
 
-// The workspace field a calendar writes its date into.
-enum class CalendarField { BirthDate, MeasureDate };
+// The workspace field a calendar writes its date into; None only picks a day
+// (selectedDate()), as "Copia da..." does.
+enum class CalendarField { BirthDate, MeasureDate, None };
 
 // Picks a date with the mouse and writes it into the workspace's date of birth
 // or measurement date, the one it was opened for.
@@ -17,6 +18,7 @@ public:
     TfrmCalendario(DiaryWorkspace *workspace, CalendarField target);
 
     CalendarField target() const { return target_; }
+    QDate selectedDate() const;
 
     void btnImportaDataClick();
     void btnAnnullaClick();

@@ -471,6 +471,8 @@ std::optional<DiarySession::Confirmed> TfrmDiario::tell(const DiarySession::Step
     switch (step.outcome) {
     case O::Shown:
         display(step.card);
+        if (const QString p = session_.mealsProblemToTell(); !p.isEmpty())
+            Msg::warning(this, p);
         break;
     case O::NothingToDo:
         break;
@@ -522,6 +524,8 @@ std::optional<DiarySession::Confirmed> TfrmDiario::tell(const DiarySession::Step
                                                     "archivio.")
                                    : QStringLiteral("Le modifiche apportate alla scheda corrente "
                                                     "sono state salvate in archivio."));
+        if (!step.mealsProblem.isEmpty())
+            Msg::warning(this, step.mealsProblem);
         break;
     case O::NotInDiary:
         Msg::information(this, QStringLiteral("La scheda corrente non è in archivio: non c'è "

@@ -49,6 +49,7 @@ public:
     // position (the search list calls a card back this way). `stored` is the
     // record as read, so a save notices when another workstation changed it.
     TScheda cardFromFields() const override;
+    void setMeals(const CardMeals &meals) override { session_.setMeals(meals); }
     void showCard(const TScheda &card, qint64 position, const QByteArray &stored = {}) override;
 
     void newCard();

@@ -7,6 +7,7 @@
 #include "lists/StampaScheda.h"
 #include "plan/Piano.h"
 #include "storage/Formats.h"
+#include "workspace/CopiaPasti.h"
 #include "workspace/Diario.h"
 #include "workspace/Imc.h"
 
@@ -81,6 +82,11 @@ const WorkspaceCommand kCommands[] = {
         "Calcola la differenza fra il peso obiettivo e il peso rilevato.", "Calcola"},
     {"cmdPiano", ":/icons/piano.svg", P::WeightRow, 0, {1024, 28, 164, 40}, &openPlan,
         "Imposta il piano alimentare del diario.", "Piano", "Ctrl+L"},
+    // Ctrl+Shift+C: Ctrl+C copies the text of the field being typed in.
+    {"cmdCopiaDa", ":/icons/copia.svg", P::MealsPanel, 0, {52, 332, 200, 40}, &CopiaPasti::open,
+        "Copia nella scheda corrente i pasti di un'altra scheda.", "Copia da…", "Ctrl+Shift+C"},
+    {"cmdRipetiIeri", ":/icons/ripeti.svg", P::MealsPanel, 0, {262, 332, 200, 40}, &CopiaPasti::repeatYesterday,
+        "Copia nella scheda corrente i pasti della scheda del giorno precedente.", "Ripeti ieri", "Ctrl+R"},
     {"btnCalcolaTotKcal_G1", ":/icons/calcola.svg", P::MealsPanel, 0, {640, 332, 250, 40}, &W::btnCalcolaTotKcal_G1Click,
         "Calcola il totale delle chilocalorie.", "Calcola totale kcal"},
 };

@@ -45,6 +45,19 @@ MealCopy::Listed MealCopy::latestBefore(const QString &diaryPath, const QDate &d
     return best;
 }
 
+MealCopy::Listed MealCopy::onDate(const QString &diaryPath, const QDate &date) {
+    Listed found;
+    DiaryFile diary;
+    if (!date.isValid() || !diary.open(diaryPath, DiaryFile::Mode::ReadExisting))
+        return found;
+    diary.forEach(0, std::numeric_limits<qint64>::max(), [&](qint64 k, const char *record) {
+        if (Trend::parseDate(Scheda::fieldBytes(record, Scheda::Data)) == date)
+            found = {k, TScheda::fromBytes(record)};
+        return true;
+    });
+    return found;
+}
+
 QList<int> MealCopy::filled(const TScheda &to, const QList<int> &meals) {
     QList<int> out;
     for (int m : meals) {

@@ -25,6 +25,9 @@ QList<Listed> lastCards(const QString &diaryPath, int count = 14);
 // cards with another date are passed over), the later in the diary of two of one
 // date; position -1 when there is none.
 Listed latestBefore(const QString &diaryPath, const QDate &date);
+// The card of that date (a day picked on the calendar), the later in the diary
+// of two; position -1 when there is none.
+Listed onDate(const QString &diaryPath, const QDate &date);
 
 // Those of the chosen meals (0 colazione ... 4 cena) that already hold
 // something in `to`: foods, or a number other than 0. They are asked about

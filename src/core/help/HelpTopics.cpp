@@ -99,6 +99,20 @@ QStringList diaryParagraphs() {
             "che compaiono per primi nella ricerca. Tab passa da un comando all'altro, Alt+A "
             "applica; chiudendo con alimenti aggiunti e non applicati il programma chiede se "
             "applicarli. Nulla viene archiviato finché non si salva la scheda."),
+        QStringLiteral(
+            "Un pasto composto con la tabella degli alimenti viene ricordato con i suoi "
+            "alimenti: riaprendo \"Alimenti\" su quel pasto, anche in una scheda salvata, "
+            "ricompaiono le sue righe, e cambiandone una \"Applica\" rifà il testo e i valori "
+            "del pasto. Un pasto scritto a mano resta com'è, e la finestra lo dice; un alimento "
+            "che non è più nella tabella conserva i valori memorizzati ed è segnato con ⚠. "
+            "\"Copia da…\" (Ctrl+Maiusc+C) copia nella scheda corrente i pasti di un'altra "
+            "scheda: si sceglie una delle ultime 14 schede, o un altro giorno dal calendario, "
+            "e quali dei cinque pasti copiare (tutti, se non si cambia nulla). \"Ripeti ieri\" "
+            "(Ctrl+R) copia in un colpo i cinque pasti della scheda del giorno precedente. Si "
+            "copiano testo, valori e alimenti ricordati, e il totale delle chilocalorie viene "
+            "ricalcolato; se un pasto della scheda corrente contiene già qualcosa il programma "
+            "chiede se sostituirlo (Sì lo sostituisce, No lo lascia e copia gli altri, Annulla "
+            "non copia nulla). Nulla viene archiviato finché non si salva la scheda."),
     };
 }
 

@@ -84,6 +84,7 @@ TScheda DiarySession::newCard(const TScheda &onScreen, const QString &today) {
     }
     place_ = {};
     baseline_ = card.toBytes();
+    meals_ = {};
     return card;
 }
 
@@ -134,6 +135,16 @@ DiarySession::Step DiarySession::show(DiaryFile &file, qint64 k) {
 void DiarySession::shown(const TScheda &card, const DiaryFile::Place &place) {
     place_ = place;
     baseline_ = card.toBytes();
+    meals_ = {};
+    if (!diaryPath_.isEmpty())
+        meals_ = MealMemory::forCard(diaryPath_, card, &mealsProblem_);
+}
+
+QString DiarySession::mealsProblemToTell() {
+    if (mealsProblem_.isEmpty() || mealsProblem_ == toldMealsProblem_)
+        return {};
+    toldMealsProblem_ = mealsProblem_;
+    return mealsProblem_;
 }
 
 DiarySession::Step DiarySession::move(Move move) {
@@ -227,7 +238,9 @@ DiarySession::Step DiarySession::save(const TScheda &card, Confirmed confirmed) 
     const DiaryFile::Place at = confirmed == Confirmed::AsNew       ? DiaryFile::Place{}
                                 : confirmed == Confirmed::Overwrite ? pending_
                                                                     : place_;
-    const DiaryFile::Result r = DiaryFile::save(diaryPath_, at, card);
+    // The card and the foods of its meals are written in one hold of the lock.
+    const MealMemory::Saved saved = MealMemory::saveCard(diaryPath_, at, card, meals_);
+    const DiaryFile::Result &r = saved.card;
     Step s;
     if (r.outcome == DiaryFile::Outcome::Changed) {
         // Each answer holds for the diary as it was asked about: changed again
@@ -253,6 +266,11 @@ DiarySession::Step DiarySession::save(const TScheda &card, Confirmed confirmed) 
         place_ = r.place;
         baseline_ = written;
         s = outcome(isNew ? Outcome::Inserted : Outcome::Saved, r.position);
+        s.mealsProblem = saved.problem;
+        // A meal changed by hand since its foods were composed is typed by hand now.
+        MealMemory kept;
+        kept.remember(card, meals_);
+        meals_ = kept.mealsOf(card);
     }
     noteRecovery(s, r.recovered, r.setAside);
     return s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foods/MealMemory.h"
 #include "storage/DiaryFile.h"
 #include "storage/Scheda.h"
 #include "storage/Status.h"
@@ -59,6 +60,8 @@ public:
         // card, 0 for none) and where it set aside a journal it did not apply.
         qint64 recovered = 0;
         QString setAside;
+        // Saved or Inserted, but the foods of its meals could not be remembered: why.
+        QString mealsProblem;
     };
 
     DiarySession() = default;
@@ -97,6 +100,14 @@ public:
     // A card a list read earlier, at its 1-based position; stored is its
     // record as read, so a save notices a change made since.
     void adopt(const TScheda &card, qint64 position, const QByteArray &stored);
+
+    // The foods of the meals of the card on screen (composed with "Alimenti"),
+    // read with the card and saved with it; a meal typed by hand has none.
+    const CardMeals &meals() const { return meals_; }
+    void setMeals(const CardMeals &meals) { meals_ = meals; }
+    // Why the meals file could not be read whole, told once for each problem:
+    // empty when there was none or it was told before.
+    QString mealsProblemToTell();
 
     Step save(const TScheda &card, Confirmed confirmed = Confirmed::Nothing);
     Step remove(Confirmed confirmed = Confirmed::Nothing);
@@ -137,4 +148,6 @@ private:
     QSet<QString> toldDailyCopy_;
     QFuture<CardDates> datesRead_;
     std::optional<CardDates> dates_;
+    CardMeals meals_;
+    QString mealsProblem_, toldMealsProblem_;
 };
