@@ -80,13 +80,15 @@ const WorkspaceCommand kCommands[] = {
         "Importa una data dal calendario."},
     {"btnCalcolaDiff", ":/icons/calcola.svg", P::WeightRow, 0, {860, 28, 150, 40}, &W::btnCalcolaDiffClick,
         "Calcola la differenza fra il peso obiettivo e il peso rilevato.", "Calcola"},
-    {"cmdPiano", ":/icons/piano.svg", P::WeightRow, 0, {1024, 28, 164, 40}, &openPlan,
-        "Imposta il piano alimentare del diario.", "Piano", "Ctrl+L"},
+    // The three commands of the card's day are pictures alone, as the tool bar's: the
+    // meals panel's bottom row holds the plan's figures for the day.
+    {"cmdPiano", ":/icons/piano.svg", P::WeightRow, 0, {1052, 28, 40, 40}, &openPlan,
+        "Imposta il piano alimentare del diario.", nullptr, "Ctrl+L"},
     // Ctrl+Shift+C: Ctrl+C copies the text of the field being typed in.
-    {"cmdCopiaDa", ":/icons/copia.svg", P::MealsPanel, 0, {52, 332, 200, 40}, &CopiaPasti::open,
-        "Copia nella scheda corrente i pasti di un'altra scheda.", "Copia da…", "Ctrl+Shift+C"},
-    {"cmdRipetiIeri", ":/icons/ripeti.svg", P::MealsPanel, 0, {262, 332, 200, 40}, &CopiaPasti::repeatYesterday,
-        "Copia nella scheda corrente i pasti della scheda del giorno precedente.", "Ripeti ieri", "Ctrl+R"},
+    {"cmdCopiaDa", ":/icons/copia.svg", P::WeightRow, 0, {1100, 28, 40, 40}, &CopiaPasti::open,
+        "Copia nella scheda corrente i pasti di un'altra scheda.", nullptr, "Ctrl+Shift+C"},
+    {"cmdRipetiIeri", ":/icons/ripeti.svg", P::WeightRow, 0, {1148, 28, 40, 40}, &CopiaPasti::repeatYesterday,
+        "Copia nella scheda corrente i pasti della scheda del giorno precedente.", nullptr, "Ctrl+R"},
     {"btnCalcolaTotKcal_G1", ":/icons/calcola.svg", P::MealsPanel, 0, {640, 332, 250, 40}, &W::btnCalcolaTotKcal_G1Click,
         "Calcola il totale delle chilocalorie.", "Calcola totale kcal"},
 };
@@ -111,6 +113,8 @@ const struct {
     {"cmdElimina", "Elimina scheda"},
     {"cmdAndamento", "Andamento"},
     {"cmdPiano", "Piano alimentare"},
+    {"cmdCopiaDa", "Copia da…"},
+    {"cmdRipetiIeri", "Ripeti ieri"},
     {"impDataNasc", "Calendario"},
 };
 
