@@ -27,6 +27,7 @@ private slots:
     void textInANumberIsReplacedOnlyOnYes();
     void overflowWritesNothing();
     void personalFoodAddedFirstAndDeleted();
+    void foodOfARecipeIsKept();
     void brokenPersonalFileIsReported();
     void linkedPersonalFileIsRefused();
     void closingWithoutApplyChangesNothing();
@@ -250,6 +251,30 @@ void TestAlimenti::personalFoodAddedFirstAndDeleted() {
     // Table foods cannot be deleted.
     click(w.get(), "btnElimina");
     QCOMPARE(boxes.take()[0].kind, Msg::Kind::Information);
+}
+
+void TestAlimenti::foodOfARecipeIsKept() {
+    PersonalFoods stored;
+    Food pasta;
+    pasta.name = "Pasta fresca";
+    pasta.kcal = 290;
+    stored.foods << pasta;
+    stored.recipes << Recipe{"Lasagne", 4, {MealLine(pasta, 400)}};
+    QVERIFY(stored.save(personalPath()));
+    QFile foods(personalPath());
+    QVERIFY(foods.open(QIODevice::ReadOnly));
+    const QByteArray before = foods.readAll();
+
+    ScriptedMessages boxes;
+    auto w = open();
+    search(w.get(), "Pasta fresca");
+    click(w.get(), "btnElimina");
+    const auto shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Msg::Kind::Warning);
+    QVERIFY(shown[0].text.contains("\"Lasagne\""));
+    QVERIFY(foods.seek(0));
+    QCOMPARE(foods.readAll(), before);
 }
 
 void TestAlimenti::brokenPersonalFileIsReported() {

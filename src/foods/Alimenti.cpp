@@ -511,6 +511,11 @@ void TfrmAlimenti::btnEliminaClick() {
     const int i = currentPersonal("eliminare");
     if (i < 0)
         return;
+    // A recipe keeps its ingredients: the food stays while one uses it.
+    if (const QString why = personal_.whyKept(personal_.foods[i]); !why.isEmpty()) {
+        Msg::warning(this, why);
+        return;
+    }
     if (!Msg::confirm(
             this,
             QStringLiteral("Eliminare l'alimento personale \"%1\"?").arg(personal_.foods[i].name)))
