@@ -297,7 +297,11 @@ MealMemory::Saved MealMemory::saveCard(const QString &diaryPath, const DiaryFile
         if (!any && memory.size() == 0)
             return; // nothing to remember, nothing to drop: no file made
         const QByteArray before = memory.bytes();
-        memory.prune(locked);
+        // Dropping the meals no card holds reads the whole diary: a long diary
+        // skips it, so that its save stays one write of the card. The meals left
+        // over are never used, since no card gives their tie.
+        if (locked.count() <= kPruneCards)
+            memory.prune(locked);
         memory.remember(card, meals);
         const QByteArray after = memory.bytes();
         if (after == before)

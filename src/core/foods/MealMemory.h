@@ -66,7 +66,9 @@ using CardMeals = std::array<std::optional<RememberedMeal>, 5>;
 // Written only through SafeIo::replace under the diary's exclusive lock, in the
 // same hold as the card it belongs to (saveCard), so another workstation never
 // sees a remembered meal without its card; each write drops the meals no card
-// holds any more. Read capped, never through a link. A line that cannot be read
+// holds any more, in a diary of up to kPruneCards cards (beyond, that would read
+// the whole diary on every save; the meals left over are never used). Read
+// capped, never through a link. A line that cannot be read
 // makes its meal unusable: the meal's lines are kept and written back as they
 // were, and the file is reported by name with the line. A file of another form
 // or a later version is reported and never written over. The diary opens
@@ -74,6 +76,8 @@ using CardMeals = std::array<std::optional<RememberedMeal>, 5>;
 class MealMemory {
 public:
     static constexpr int kMeals = 5;
+    // About 55 years of daily cards, 43 MB: read in a few tens of milliseconds.
+    static constexpr qint64 kPruneCards = 20000;
 
     static QString pathOf(const QString &diaryPath);
     // The card's five fields of meal m (0 colazione ... 4 cena), foods first.
