@@ -18,6 +18,7 @@ packages=(
   dpkg-dev                         # dpkg-shlibdeps: the Debian package's dependencies
   lintian desktop-file-utils       # the package test checks the package and its menu entry
   xdotool                          # the package test logs in to the unpacked program
+  faketime                         # bench/usual-day.sh makes yesterday's card with the clock a day back
   patchelf                         # the portable folder's $ORIGIN run paths
   unzip                            # reads the food data archive at build time
   clang-format clang-tidy          # the format and clang-tidy gates of test.sh
