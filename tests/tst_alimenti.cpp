@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cmath>
+
 // The window "Alimenti" driven as a user would: search, quantity, lines,
 // "Applica" into a meal's texts, and the personal foods.
 class TestAlimenti : public QObject {
@@ -36,6 +38,7 @@ private slots:
     void tabMovesBetweenControls();
     void unitSwitchSetsAQuantity();
     void largeQuantityAsksFirst();
+    void fourNutrientsOfLinesAndMeal();
 
 private:
     std::unique_ptr<TfrmAlimenti> open(const MealTexts &meal = {"", "", "", "", "0"});
@@ -378,13 +381,13 @@ void TestAlimenti::tabMovesBetweenControls() {
     child<QLineEdit>(w.get(), "txtCerca")->setFocus();
     QTRY_VERIFY(child<QLineEdit>(w.get(), "txtCerca")->hasFocus());
 
-    const QStringList forward = {"lstAlimenti", "txtQuantita", "cboUnita",  "btnAggiungi",
-                                 "tblPasto",    "btnRimuovi",  "btnApplica"};
+    const QStringList forward = {"lstAlimenti", "txtQuantita", "cboUnita",   "btnAggiungi",
+                                 "tblPasto",    "btnRimuovi",  "btnRicetta", "btnApplica"};
     for (const QString &next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), next);
     }
-    for (const char *back : {"btnRimuovi", "tblPasto", "btnAggiungi"}) {
+    for (const char *back : {"btnRicetta", "btnRimuovi", "tblPasto", "btnAggiungi"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(back));
     }
@@ -457,6 +460,59 @@ void TestAlimenti::largeQuantityAsksFirst() {
     t->item(0, 1)->setText("6000");
     QCOMPARE(boxes.take().size(), 1);
     QTRY_COMPARE(lineCell(w.get(), 0, 1), "6000");
+}
+
+// Fibre, sugars, saturated fat and salt of each line follow the table's own
+// figures per 100 g; a food that lacks one shows "–" and makes the total partial.
+void TestAlimenti::fourNutrientsOfLinesAndMeal() {
+    FoodTable real;
+    QString error;
+    QVERIFY2(real.load(QStringLiteral(NUTREVO_FOOD_TABLE), &error), qPrintable(error));
+    ScriptedMessages boxes;
+    TfrmAlimenti w(&real, personalPath(), nullptr);
+    w.setMeal("Pranzo", {"", "", "", "", ""});
+    w.loadPersonal();
+    w.show();
+    const struct {
+        int ndb;
+        const char *query;
+        double grams;
+    } foods[] = {{1033, "cheese parmesan hard", 30},
+                 {9003, "apples raw with skin", 150},
+                 {1008, "cheese caraway", 20}};
+    auto *list = child<QTableView>(&w, "lstAlimenti");
+    for (const auto &f : foods) {
+        const Food &food = real.foods()[real.indexOf(f.ndb)];
+        search(&w, QString::fromLatin1(f.query));
+        int row = 0;
+        while (row < list->model()->rowCount() &&
+               list->model()->index(row, 0).data(Qt::ToolTipRole).toString() != food.name)
+            ++row;
+        QVERIFY2(row < list->model()->rowCount(), f.query);
+        list->selectRow(row);
+        child<QLineEdit>(&w, "txtQuantita")->setText(NutrientMath::oneDecimal(f.grams));
+        click(&w, "btnAggiungi");
+    }
+    auto *lines = child<QTableWidget>(&w, "tblPasto");
+    QCOMPARE(lines->rowCount(), 3);
+    QCOMPARE(lines->columnCount(), 10);
+    for (int r = 0; r < 3; ++r) {
+        const Food &food = real.foods()[real.indexOf(foods[r].ndb)];
+        const double k = foods[r].grams / 100;
+        const double per100[] = {food.fibre, food.zuccheri, food.saturi, food.sodio * 2.5 / 1000};
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(lineCell(&w, r, 6 + c), std::isnan(per100[c])
+                                                 ? QStringLiteral("–")
+                                                 : NutrientMath::oneDecimal(per100[c] * k));
+    }
+    // By hand: parmesan 30 g is 0,24 g sugars, 4,92 g saturated fat, 481 mg sodium.
+    QCOMPARE(lineCell(&w, 0, 7), "0,2");
+    QCOMPARE(lineCell(&w, 0, 8), "4,9");
+    QCOMPARE(lineCell(&w, 0, 9), "1,2");
+    QCOMPARE(lineCell(&w, 2, 7), "–"); // the table gives no sugars for this cheese
+    QCOMPARE(child<QLabel>(&w, "lblAltri")->text(),
+             "Fibre 3,6 g · Zuccheri 15,8 g (parziale) · Grassi saturi 8,7 g · Sale 1,6 g");
+    QVERIFY(boxes.take().isEmpty());
 }
 
 NUTREVO_TEST_MAIN(TestAlimenti)

@@ -87,7 +87,60 @@ QString nutrientsText(const Nutrients &n) {
         .arg(oneDecimal(n.proteine), oneDecimal(n.grassi), oneDecimal(n.carbo), whole(n.kcal));
 }
 
-enum Column { ColNome, ColGrammi, ColProteine, ColGrassi, ColCarbo, ColKcal, kColumns };
+// Fibre, sugars, saturated fat and salt, with what each is called in a line.
+struct Extra {
+    Nutrients::Extra bit;
+    const char *name;
+    double (*value)(const Nutrients &);
+};
+const Extra kExtras[] = {
+    {Nutrients::Fibre, "Fibre", [](const Nutrients &n) { return n.fibre; }},
+    {Nutrients::Zuccheri, "Zuccheri", [](const Nutrients &n) { return n.zuccheri; }},
+    {Nutrients::Saturi, "Grassi saturi", [](const Nutrients &n) { return n.saturi; }},
+    {Nutrients::Sodio, "Sale", [](const Nutrients &n) { return n.sale(); }},
+};
+
+// One line's figure: "–" when its food does not give it, never a 0 that looks measured.
+QString extraCell(const Nutrients &n, const Extra &e) {
+    return n.complete(e.bit) ? oneDecimal(e.value(n)) : QStringLiteral("–");
+}
+
+// The meal's four, summed over the lines that give each: "parziale" when some
+// line lacks it, "–" when none gives it.
+QString extrasTotal(const QList<MealLine> &lines) {
+    Nutrients sum;
+    unsigned given = 0;
+    for (const MealLine &l : lines) {
+        const Nutrients n = l.nutrients();
+        sum += n;
+        given |= ~n.unknown;
+    }
+    QStringList parts;
+    for (const Extra &e : kExtras) {
+        const QString name = QString::fromLatin1(e.name);
+        if (!(given & e.bit))
+            parts << name + QStringLiteral(" –");
+        else
+            parts << QStringLiteral("%1 %2 g%3")
+                         .arg(name, oneDecimal(e.value(sum)),
+                              sum.complete(e.bit) ? QString() : QStringLiteral(" (parziale)"));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+enum Column {
+    ColNome,
+    ColGrammi,
+    ColProteine,
+    ColGrassi,
+    ColCarbo,
+    ColKcal,
+    ColFibre,
+    ColZuccheri,
+    ColSaturi,
+    ColSale,
+    kColumns
+};
 } // namespace
 
 TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, QWidget *owner)
@@ -118,8 +171,10 @@ TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, 
     lstAlimenti->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     lstAlimenti->horizontalHeader()->resizeSection(1, 90);
     tblPasto->horizontalHeader()->setSectionResizeMode(ColNome, QHeaderView::Stretch);
+    // Nine figures beside the name: narrow enough that the name keeps room at
+    // the smallest width.
     for (int c = ColGrammi; c < kColumns; ++c)
-        tblPasto->horizontalHeader()->resizeSection(c, 90);
+        tblPasto->horizontalHeader()->resizeSection(c, c < ColFibre ? 84 : 72);
 
     Safe::connect(txtCerca, &QLineEdit::textChanged, this, &TfrmAlimenti::txtCercaChanged);
     Safe::connect(lstAlimenti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -387,7 +442,11 @@ void TfrmAlimenti::refreshLines() {
                                          oneDecimal(n.proteine),
                                          oneDecimal(n.grassi),
                                          oneDecimal(n.carbo),
-                                         whole(n.kcal)};
+                                         whole(n.kcal),
+                                         extraCell(n, kExtras[0]),
+                                         extraCell(n, kExtras[1]),
+                                         extraCell(n, kExtras[2]),
+                                         extraCell(n, kExtras[3])};
         for (int c = 0; c < kColumns; ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             if (c != ColGrammi)
@@ -404,6 +463,7 @@ void TfrmAlimenti::refreshLines() {
     lblTotale->setText(lines_.isEmpty()
                            ? noLines_
                            : QStringLiteral("Totale: ") + nutrientsText(MealApply::total(lines_)));
+    ui_->lblAltri->setText(lines_.isEmpty() ? QString() : extrasTotal(lines_));
 }
 
 void TfrmAlimenti::tblPastoChanged(QTableWidgetItem *item) {
