@@ -39,6 +39,7 @@ private slots:
     void unitSwitchSetsAQuantity();
     void largeQuantityAsksFirst();
     void fourNutrientsOfLinesAndMeal();
+    void mealSavedAsRecipeAndEdited();
 
 private:
     std::unique_ptr<TfrmAlimenti> open(const MealTexts &meal = {"", "", "", "", "0"});
@@ -513,6 +514,85 @@ void TestAlimenti::fourNutrientsOfLinesAndMeal() {
     QCOMPARE(child<QLabel>(&w, "lblAltri")->text(),
              "Fibre 3,6 g · Zuccheri 15,8 g (parziale) · Grassi saturi 8,7 g · Sale 1,6 g");
     QVERIFY(boxes.take().isEmpty());
+}
+
+namespace {
+// Fills the recipe dialog when it opens, then "Salva" once for each portions
+// given: a refused one leaves it open for the next.
+void fillRecipe(const QString &name, const QStringList &portions) {
+    QTimer::singleShot(0, [=] {
+        QWidget *d = QApplication::activeModalWidget();
+        QVERIFY(d);
+        QCOMPARE(d->objectName(), "frmSalvaRicetta");
+        if (!name.isNull())
+            child<QLineEdit>(d, "txtNome")->setText(name);
+        for (const QString &p : portions) {
+            if (!p.isNull())
+                child<QLineEdit>(d, "txtPorzioni")->setText(p);
+            click(d, "btnSalva");
+        }
+    });
+}
+} // namespace
+
+// The lines become a recipe found by the search per portion and per 100 g;
+// opened again, a changed quantity is saved over it and its values follow.
+void TestAlimenti::mealSavedAsRecipeAndEdited() {
+    ScriptedMessages boxes;
+    auto w = open();
+    click(w.get(), "btnRicetta");
+    auto shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].text.contains("almeno un ingrediente"));
+
+    add(w.get(), "pasta", "80");
+    add(w.get(), "olio", "10");
+    fillRecipe("Pasta all'olio", {"0", "2"});
+    click(w.get(), "btnRicetta");
+    shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, "Attenzione: Il numero delle porzioni deve essere maggiore di zero "
+                            "(al massimo 1000).");
+
+    PersonalFoods back;
+    QVERIFY(back.load(personalPath()));
+    QCOMPARE(back.recipes.size(), 1);
+    QCOMPARE(back.recipes[0].portions, 2);
+    QCOMPARE(back.recipes[0].lines.size(), 2);
+
+    // 80 g of pasta (371 kcal/100 g) and 10 g of oil (884): 385,2 kcal in 90 g,
+    // 428 per 100 g, 192,6 in a portion of 45 g.
+    auto *list = child<QTableView>(w.get(), "lstAlimenti");
+    QCOMPARE(child<QLineEdit>(w.get(), "txtCerca")->text(), "Pasta all'olio");
+    QCOMPARE(list->model()->index(0, 0).data().toString(), "★ Pasta all'olio");
+    QCOMPARE(list->model()->index(0, 1).data().toString(), "428");
+    auto *unit = child<QComboBox>(w.get(), "cboUnita");
+    QCOMPARE(unit->itemText(1), "× 1 porzione (45 g)");
+    unit->setCurrentIndex(1);
+    QVERIFY(child<QLabel>(w.get(), "lblValori")->text().contains("Per 45 g: "));
+    QVERIFY(child<QLabel>(w.get(), "lblValori")->text().endsWith(" 193 kcal"));
+
+    // Opened again, its ingredients replace the lines composed (asked first);
+    // saved under its name, it is replaced and its values made again: 100 g of
+    // pasta and 10 g of oil are 459,4 kcal in 110 g, 418 per 100 g, 229,7 a portion.
+    click(w.get(), "btnModifica");
+    shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Msg::Kind::Confirmation);
+    auto *lines = child<QTableWidget>(w.get(), "tblPasto");
+    QCOMPARE(lines->rowCount(), 2);
+    lines->item(0, 1)->setText("100");
+    QTRY_COMPARE(lineCell(w.get(), 0, 1), "100");
+    fillRecipe({}, {QString()});
+    click(w.get(), "btnRicetta");
+    QVERIFY(boxes.take().isEmpty());
+    QVERIFY(back.load(personalPath()));
+    QCOMPARE(back.recipes.size(), 1);
+    QCOMPARE(back.recipes[0].lines[0].grams, 100);
+    QCOMPARE(list->model()->index(0, 1).data().toString(), "418");
+    unit->setCurrentIndex(1);
+    QVERIFY(child<QLabel>(w.get(), "lblValori")->text().contains("Per 55 g: "));
+    QVERIFY(child<QLabel>(w.get(), "lblValori")->text().endsWith(" 230 kcal"));
 }
 
 NUTREVO_TEST_MAIN(TestAlimenti)

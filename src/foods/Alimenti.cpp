@@ -1,6 +1,7 @@
 #include "foods/Alimenti.h"
 
 #include "foods/AlimentoPersonale.h"
+#include "foods/SalvaRicetta.h"
 #include "storage/Numbers.h"
 #include "ui/FieldEvents.h"
 #include "ui/Look.h"
@@ -184,6 +185,7 @@ TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, 
     Safe::connect(btnAggiungi, &QPushButton::clicked, this, &TfrmAlimenti::btnAggiungiClick);
     Safe::connect(ui_->btnRimuovi, &QPushButton::clicked, this, &TfrmAlimenti::btnRimuoviClick);
     Safe::connect(ui_->btnApplica, &QPushButton::clicked, this, &TfrmAlimenti::btnApplicaClick);
+    Safe::connect(ui_->btnRicetta, &QPushButton::clicked, this, &TfrmAlimenti::btnRicettaClick);
     Safe::connect(ui_->btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
     Safe::connect(ui_->btnNuovo, &QPushButton::clicked, this, &TfrmAlimenti::btnNuovoClick);
     Safe::connect(ui_->btnModifica, &QPushButton::clicked, this, &TfrmAlimenti::btnModificaClick);
@@ -222,7 +224,9 @@ void TfrmAlimenti::loadPersonal() {
                                           "conservate nel file ma non usate.")
                                .arg(n.join(QStringLiteral(", "))));
     }
-    search_.setPersonal(personal_.foods);
+    if (!personal_.recipesProblem.isEmpty())
+        Msg::warning(this, QStringLiteral("Attenzione: ") + personal_.recipesProblem);
+    search_.setPersonal(personal_.searchable(table_));
     txtCercaChanged();
 }
 
@@ -230,7 +234,12 @@ void TfrmAlimenti::setRemembered(const RememberedMeal &meal) {
     base_ = meal.typed;
     lines_ = meal.lines;
     remembered_ = true;
-    for (MealLine &l : lines_) {
+    markGone(lines_);
+    refreshLines();
+}
+
+void TfrmAlimenti::markGone(QList<MealLine> &lines) const {
+    for (MealLine &l : lines) {
         const Food &f = l.food;
         if (f.ndb > 0)
             l.gone = !table_ || table_->indexOf(f.ndb) < 0;
@@ -241,7 +250,6 @@ void TfrmAlimenti::setRemembered(const RememberedMeal &meal) {
             l.gone = std::none_of(personal_.foods.begin(), personal_.foods.end(),
                                   [&](const Food &p) { return p.name == f.name; });
     }
-    refreshLines();
 }
 
 void TfrmAlimenti::setTypedByHand() {
@@ -521,8 +529,8 @@ int TfrmAlimenti::currentPersonal(const char *verb) {
     const int e = model_->entryAt(lstAlimenti->currentIndex().row());
     if (e >= 0 && search_.entry(e).kind == FoodSearch::Kind::Personal)
         return search_.entry(e).food;
-    Msg::information(this, QStringLiteral("Si possono %1 solo gli alimenti personali (★): "
-                                          "sceglierne uno dall'elenco.")
+    Msg::information(this, QStringLiteral("Si possono %1 solo gli alimenti personali e le "
+                                          "ricette (★): sceglierne uno dall'elenco.")
                                .arg(QString::fromLatin1(verb)));
     return -1;
 }
@@ -536,7 +544,8 @@ bool TfrmAlimenti::savePersonal(const PersonalFoods &next) {
         return false;
     }
     personal_ = next;
-    search_.setPersonal(personal_.foods);
+    // Recipes are offered with values made again from their ingredients now.
+    search_.setPersonal(personal_.searchable(table_));
     txtCercaChanged();
     return true;
 }
@@ -558,19 +567,69 @@ void TfrmAlimenti::btnModificaClick() {
     const int i = currentPersonal("modificare");
     if (i < 0)
         return;
+    if (i >= personal_.foods.size())
+        return editRecipe(int(i - personal_.foods.size()));
     TfrmAlimentoPersonale frm(this);
     frm.setFood(personal_.foods[i]);
     if (frm.exec() != QDialog::Accepted)
         return;
     PersonalFoods next = personal_;
-    next.foods[i] = frm.food();
+    // A renamed food stays the ingredient of the recipes that use it.
+    next.replaceFood(i, frm.food());
     savePersonal(next);
+}
+
+void TfrmAlimenti::editRecipe(int r) {
+    const Recipe &recipe = personal_.recipes[r];
+    if (!lines_.isEmpty() &&
+        !Msg::confirm(this, QStringLiteral("Gli alimenti del pasto in composizione lasciano il "
+                                           "posto agli ingredienti della ricetta \"%1\". "
+                                           "Continuare?")
+                                .arg(recipe.name)))
+        return;
+    lines_ = recipe.lines;
+    markGone(lines_);
+    editing_ = r;
+    linesChanged_ = true;
+    refreshLines();
+    tblPasto->setFocus();
+    if (!lines_.isEmpty())
+        tblPasto->setCurrentCell(0, ColGrammi);
+}
+
+void TfrmAlimenti::btnRicettaClick() {
+    if (lines_.isEmpty()) {
+        Msg::warning(this, "Attenzione: la ricetta deve avere almeno un ingrediente: aggiungere "
+                           "prima gli alimenti al pasto.");
+        return;
+    }
+    const bool editing = editing_ >= 0 && editing_ < personal_.recipes.size();
+    Recipe recipe = editing ? personal_.recipes[editing_] : Recipe{};
+    recipe.lines = lines_;
+    for (MealLine &l : recipe.lines)
+        l.gone = false; // a stored line keeps its values whether its food is there or not
+    TfrmSalvaRicetta frm(personal_, recipe, editing ? editing_ : -1, this);
+    if (frm.exec() != QDialog::Accepted)
+        return;
+    PersonalFoods next = personal_;
+    if (frm.replacing() >= 0)
+        next.recipes[frm.replacing()] = frm.recipe();
+    else
+        next.recipes.append(frm.recipe());
+    if (!savePersonal(next))
+        return;
+    editing_ = frm.replacing() >= 0 ? frm.replacing() : int(personal_.recipes.size() - 1);
+    // Found at once, as any food.
+    txtCerca->setText(frm.recipe().name);
+    txtCerca->setFocus();
 }
 
 void TfrmAlimenti::btnEliminaClick() {
     const int i = currentPersonal("eliminare");
     if (i < 0)
         return;
+    if (i >= personal_.foods.size())
+        return deleteRecipe(int(i - personal_.foods.size()));
     // A recipe keeps its ingredients: the food stays while one uses it.
     if (const QString why = personal_.whyKept(personal_.foods[i]); !why.isEmpty()) {
         Msg::warning(this, why);
@@ -583,6 +642,20 @@ void TfrmAlimenti::btnEliminaClick() {
     PersonalFoods next = personal_;
     next.foods.removeAt(i);
     savePersonal(next);
+}
+
+void TfrmAlimenti::deleteRecipe(int r) {
+    const Food food = personal_.recipeFood(personal_.recipes[r], table_);
+    if (const QString why = personal_.whyKept(food); !why.isEmpty()) {
+        Msg::warning(this, why);
+        return;
+    }
+    if (!Msg::confirm(this, QStringLiteral("Eliminare la ricetta \"%1\"?").arg(food.name)))
+        return;
+    PersonalFoods next = personal_;
+    next.recipes.removeAt(r);
+    if (savePersonal(next) && editing_ >= r)
+        editing_ = editing_ == r ? -1 : editing_ - 1;
 }
 
 void TfrmAlimenti::reject() {

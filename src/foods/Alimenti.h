@@ -61,6 +61,8 @@ public:
     void btnNuovoClick();
     void btnModificaClick();
     void btnEliminaClick();
+    // Saves the lines as a personal recipe: a new one, or the one being edited.
+    void btnRicettaClick();
     void cboUnitaChange(int unit);
 
     // Esc, "Chiudi" and the close button ask first when lines were added and
@@ -80,9 +82,16 @@ private:
     bool mayAdd(double grams);
     void refreshLines();
     bool savePersonal(const PersonalFoods &next);
-    // The personal food of the current row, or -1 after telling the user that
-    // only personal foods can be changed ("modificare") or deleted.
+    // The personal food or recipe of the current row (the recipes counted after
+    // the foods), or -1 after telling the user that only those can be changed
+    // ("modificare") or deleted.
     int currentPersonal(const char *verb);
+    // Marks the lines whose food is no longer in the table or among the personal
+    // foods and recipes.
+    void markGone(QList<MealLine> &lines) const;
+    // Its ingredients become the lines, to be changed and saved again.
+    void editRecipe(int r);
+    void deleteRecipe(int r);
 
     FoodSearch search_;
     std::unique_ptr<Ui::Alimenti> ui_;
@@ -98,6 +107,7 @@ private:
     // held before its foods.
     MealTexts base_;
     bool remembered_ = false;
+    int editing_ = -1; // the recipe whose ingredients are the lines, or -1
     bool linesChanged_ = false;
     QString noLines_;
     struct Usual {
