@@ -593,6 +593,18 @@ void TestAlimenti::mealSavedAsRecipeAndEdited() {
     unit->setCurrentIndex(1);
     QVERIFY(child<QLabel>(w.get(), "lblValori")->text().contains("Per 55 g: "));
     QVERIFY(child<QLabel>(w.get(), "lblValori")->text().endsWith(" 230 kcal"));
+    QCOMPARE(child<QLabel>(w.get(), "lblTitolo")->text(),
+             "Alimenti - Pranzo - ricetta \"Pasta all'olio\"");
+
+    // Deleted once confirmed; the lines stay, no longer a recipe's.
+    click(w.get(), "btnElimina");
+    shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, "Eliminare la ricetta \"Pasta all'olio\"?");
+    QVERIFY(back.load(personalPath()));
+    QVERIFY(back.recipes.isEmpty());
+    QCOMPARE(child<QLabel>(w.get(), "lblTitolo")->text(), "Alimenti - Pranzo");
+    QCOMPARE(lines->rowCount(), 2);
 }
 
 NUTREVO_TEST_MAIN(TestAlimenti)

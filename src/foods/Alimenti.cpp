@@ -205,8 +205,17 @@ TfrmAlimenti::~TfrmAlimenti() = default;
 void TfrmAlimenti::setMeal(const QString &mealName, const MealTexts &texts) {
     meal_ = texts;
     base_ = texts;
-    lblTitolo->setText(QStringLiteral("Alimenti - %1").arg(mealName));
+    mealName_ = mealName;
+    showTitle();
     setWindowTitle(QStringLiteral(" Alimenti - %1").arg(mealName));
+}
+
+void TfrmAlimenti::showTitle() {
+    const bool editing = editing_ >= 0 && editing_ < personal_.recipes.size();
+    // Said in the title, since "Salva come ricetta" then saves over that recipe.
+    lblTitolo->setText(editing ? QStringLiteral("Alimenti - %1 - ricetta \"%2\"")
+                                     .arg(mealName_, personal_.recipes[editing_].name)
+                               : QStringLiteral("Alimenti - %1").arg(mealName_));
 }
 
 void TfrmAlimenti::loadPersonal() {
@@ -590,6 +599,7 @@ void TfrmAlimenti::editRecipe(int r) {
     lines_ = recipe.lines;
     markGone(lines_);
     editing_ = r;
+    showTitle();
     linesChanged_ = true;
     refreshLines();
     tblPasto->setFocus();
@@ -619,6 +629,7 @@ void TfrmAlimenti::btnRicettaClick() {
     if (!savePersonal(next))
         return;
     editing_ = frm.replacing() >= 0 ? frm.replacing() : int(personal_.recipes.size() - 1);
+    showTitle();
     // Found at once, as any food.
     txtCerca->setText(frm.recipe().name);
     txtCerca->setFocus();
@@ -654,8 +665,10 @@ void TfrmAlimenti::deleteRecipe(int r) {
         return;
     PersonalFoods next = personal_;
     next.recipes.removeAt(r);
-    if (savePersonal(next) && editing_ >= r)
+    if (savePersonal(next) && editing_ >= r) {
         editing_ = editing_ == r ? -1 : editing_ - 1;
+        showTitle();
+    }
 }
 
 void TfrmAlimenti::reject() {

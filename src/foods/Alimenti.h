@@ -92,6 +92,7 @@ private:
     // Its ingredients become the lines, to be changed and saved again.
     void editRecipe(int r);
     void deleteRecipe(int r);
+    void showTitle();
 
     FoodSearch search_;
     std::unique_ptr<Ui::Alimenti> ui_;
@@ -108,6 +109,7 @@ private:
     MealTexts base_;
     bool remembered_ = false;
     int editing_ = -1; // the recipe whose ingredients are the lines, or -1
+    QString mealName_;
     bool linesChanged_ = false;
     QString noLines_;
     struct Usual {
