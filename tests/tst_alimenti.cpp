@@ -40,6 +40,7 @@ private slots:
     void largeQuantityAsksFirst();
     void fourNutrientsOfLinesAndMeal();
     void mealSavedAsRecipeAndEdited();
+    void usualFoodsWithRecipeAndGoneFood();
 
 private:
     std::unique_ptr<TfrmAlimenti> open(const MealTexts &meal = {"", "", "", "", "0"});
@@ -605,6 +606,61 @@ void TestAlimenti::mealSavedAsRecipeAndEdited() {
     QVERIFY(back.recipes.isEmpty());
     QCOMPARE(child<QLabel>(w.get(), "lblTitolo")->text(), "Alimenti - Pranzo");
     QCOMPARE(lines->rowCount(), 2);
+}
+
+// With an empty search the usual foods come alone: a recipe among them, and a
+// food no longer anywhere kept with its stored values and marked. They stay
+// right after a personal food is added, which moves every entry of the search.
+void TestAlimenti::usualFoodsWithRecipeAndGoneFood() {
+    PersonalFoods stored;
+    Food pasta = table.foods()[table.indexOf(20120)];
+    pasta.name = "Pasta di semola";
+    stored.recipes << Recipe{"Pasta in bianco", 2, {MealLine(pasta, 200)}};
+    QVERIFY(stored.save(personalPath()));
+    Food torta;
+    torta.name = "Torta della nonna";
+    torta.kcal = 350;
+    torta.carbo = 50;
+    Food sugo = stored.recipeFood(stored.recipes[0], &table);
+    sugo.measures.clear();
+
+    ScriptedMessages boxes;
+    auto w = open();
+    w->setUsual({{MealLine(pasta, 80), 5, {}},
+                 {MealLine(sugo, 200, "1 porzione", 100), 3, {}},
+                 {MealLine(torta, 120, "1 fetta", 60), 2, {}}});
+    auto *list = child<QTableView>(w.get(), "lstAlimenti");
+    const auto rows = [list] {
+        QStringList r;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            r << list->model()->index(i, 0).data().toString() + " | " +
+                     list->model()->index(i, 1).data().toString();
+        return r;
+    };
+    const QStringList usual = {"Pasta di semola  (80 g) | 371",
+                               "★ Pasta in bianco  (2 × 1 porzione) | 371",
+                               "⚠ Torta della nonna  (2 × 1 fetta) | 350"};
+    QCOMPARE(rows(), usual);
+
+    list->selectRow(2);
+    QCOMPARE(child<QLineEdit>(w.get(), "txtQuantita")->text(), "2");
+    QCOMPARE(child<QComboBox>(w.get(), "cboUnita")->currentText(), "× 1 fetta (60 g)");
+    click(w.get(), "btnAggiungi");
+    QCOMPARE(lineCell(w.get(), 0, 0), "⚠ Torta della nonna");
+    QCOMPARE(lineCell(w.get(), 0, 1), "120");
+    QCOMPARE(lineCell(w.get(), 0, 5), "420");
+
+    QTimer::singleShot(0, [] {
+        QWidget *d = QApplication::activeModalWidget();
+        QVERIFY(d);
+        child<QLineEdit>(d, "txtNome")->setText("Yogurt");
+        child<QLineEdit>(d, "txtKcal")->setText("60");
+        click(d, "btnSalva");
+    });
+    click(w.get(), "btnNuovo");
+    child<QLineEdit>(w.get(), "txtCerca")->clear();
+    QCOMPARE(rows(), usual);
+    QVERIFY(boxes.take().isEmpty());
 }
 
 NUTREVO_TEST_MAIN(TestAlimenti)

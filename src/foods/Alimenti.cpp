@@ -25,10 +25,11 @@ using NutrientMath::oneDecimal;
 using NutrientMath::whole;
 
 // The search hits as a two-column list: the name and its energy per 100 g.
+// Entries past the search's are usual foods no longer in it (gone[e - size]).
 class FoodListModel : public QAbstractTableModel {
 public:
-    explicit FoodListModel(const FoodSearch *search, QObject *parent)
-        : QAbstractTableModel(parent), search_(search) {}
+    FoodListModel(const FoodSearch *search, const QList<Food> *gone, QObject *parent)
+        : QAbstractTableModel(parent), search_(search), gone_(gone) {}
 
     // notes: shown after the name of each row (a usual quantity), or none.
     void setHits(QList<int> hits, QStringList notes = {}) {
@@ -49,6 +50,8 @@ public:
         const int e = entryAt(index.row());
         if (e < 0)
             return {};
+        if (e >= search_->size())
+            return goneData(gone_->at(e - search_->size()), index, role);
         const FoodSearch::Entry &entry = search_->entry(e);
         if (role == Qt::DisplayRole) {
             if (index.column() == 1)
@@ -77,7 +80,24 @@ public:
     }
 
 private:
+    QVariant goneData(const Food &food, const QModelIndex &index, int role) const {
+        if (role == Qt::DisplayRole && index.column() == 1)
+            return whole(food.kcal);
+        if (role == Qt::DisplayRole) {
+            const QString note = notes_.value(index.row());
+            return QStringLiteral("⚠ %1%2").arg(
+                food.name, note.isEmpty() ? QString() : QStringLiteral("  (%1)").arg(note));
+        }
+        if (role == Qt::TextAlignmentRole && index.column() == 1)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::ToolTipRole)
+            return QStringLiteral("%1: non più fra gli alimenti, valori memorizzati con il pasto.")
+                .arg(food.name);
+        return {};
+    }
+
     const FoodSearch *search_;
+    const QList<Food> *gone_;
     QList<int> hits_;
     QStringList notes_;
 };
@@ -167,7 +187,7 @@ TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, 
                                  .arg(Look::kMediumBlue.name(), Look::kYellow.name()));
     ui_->lblSuggerimento->setStyleSheet(QStringLiteral("color: %1;").arg(Look::kDarkBlue.name()));
 
-    model_ = new FoodListModel(&search_, this);
+    model_ = new FoodListModel(&search_, &goneUsual_, this);
     lstAlimenti->setModel(model_);
     lstAlimenti->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     lstAlimenti->horizontalHeader()->resizeSection(1, 90);
@@ -236,6 +256,7 @@ void TfrmAlimenti::loadPersonal() {
     if (!personal_.recipesProblem.isEmpty())
         Msg::warning(this, QStringLiteral("Attenzione: ") + personal_.recipesProblem);
     search_.setPersonal(personal_.searchable(table_));
+    matchUsual();
     txtCercaChanged();
 }
 
@@ -279,20 +300,40 @@ std::optional<RememberedMeal> TfrmAlimenti::remembered() const {
 }
 
 void TfrmAlimenti::setUsual(const QList<MealMemory::UsualFood> &usual) {
-    usual_.clear();
-    for (const MealMemory::UsualFood &u : usual) {
-        const Food &f = u.line.food;
-        for (int i = 0; i < search_.size(); ++i) {
-            const FoodSearch::Entry &e = search_.entry(i);
-            const bool personal = e.kind == FoodSearch::Kind::Personal;
-            if (f.ndb > 0 ? !personal && search_.food(i).ndb == f.ndb
-                          : personal && search_.food(i).name == f.name) {
-                usual_.append({i, u.line});
-                break;
-            }
-        }
-    }
+    usualFoods_ = usual;
+    matchUsual();
     txtCercaChanged();
+}
+
+void TfrmAlimenti::matchUsual() {
+    // The search's entries move whenever the personal foods change: matched again.
+    usual_.clear();
+    goneUsual_.clear();
+    for (const MealMemory::UsualFood &u : usualFoods_) {
+        const Food &f = u.line.food;
+        int found = -1;
+        for (int i = 0; i < search_.size() && found < 0; ++i) {
+            const bool personal = search_.entry(i).kind == FoodSearch::Kind::Personal;
+            const Food &s = search_.food(i);
+            if (f.ndb > 0 ? !personal && s.ndb == f.ndb
+                          : personal && s.recipe == f.recipe && s.name == f.name)
+                found = i;
+        }
+        if (found < 0) {
+            // Gone from the table or the personal foods: offered with its stored
+            // values and marked, as in a remembered meal.
+            Food g = f;
+            if (u.line.unitGrams > 0)
+                g.measures = {Measure{u.line.unit, u.line.unitGrams}};
+            goneUsual_.append(g);
+            found = int(search_.size() + goneUsual_.size() - 1);
+        }
+        usual_.append({found, u.line});
+    }
+}
+
+const Food &TfrmAlimenti::foodOf(int entry) const {
+    return entry >= search_.size() ? goneUsual_[entry - search_.size()] : search_.food(entry);
 }
 
 void TfrmAlimenti::txtCercaChanged() {
@@ -326,7 +367,7 @@ void TfrmAlimenti::chooseRow(int row) {
     cboUnita->clear();
     cboUnita->addItem(QStringLiteral("grammi"));
     if (chosen_ >= 0)
-        for (const Measure &m : search_.food(chosen_).measures)
+        for (const Measure &m : foodOf(chosen_).measures)
             cboUnita->addItem(QStringLiteral("× %1 (%2 g)").arg(m.label, oneDecimal(m.grams)));
     cboUnita->setCurrentIndex(0);
     unit_ = 0;
@@ -335,7 +376,7 @@ void TfrmAlimenti::chooseRow(int row) {
         // A usual food comes with its usual quantity, in its usual portion.
         const MealLine &l = usual_[row].line;
         quantity = oneDecimal(l.grams);
-        const auto &measures = search_.food(chosen_).measures;
+        const auto &measures = foodOf(chosen_).measures;
         for (int m = 0; l.unitGrams > 0 && m < measures.size(); ++m)
             if (measures[m].label == l.unit) {
                 unit_ = m + 1;
@@ -360,7 +401,7 @@ std::optional<double> TfrmAlimenti::gramsIn(int unit) const {
     const auto q = NutrientMath::readQuantity(txtQuantita->text());
     if (!q)
         return std::nullopt;
-    const auto &measures = search_.food(chosen_).measures;
+    const auto &measures = foodOf(chosen_).measures;
     if (unit <= 0 || unit > measures.size())
         return q;
     return *q * measures[unit - 1].grams;
@@ -375,10 +416,9 @@ void TfrmAlimenti::showChosen() {
         btnAggiungi->setEnabled(false);
         return;
     }
-    const FoodSearch::Entry &e = search_.entry(chosen_);
-    const Food &f = search_.food(chosen_);
-    lblAlimento->setText(e.name == f.name ? e.name
-                                          : QStringLiteral("%1\n(%2)").arg(e.name, f.name));
+    const Food &f = foodOf(chosen_);
+    const QString name = chosen_ < search_.size() ? search_.entry(chosen_).name : f.name;
+    lblAlimento->setText(name == f.name ? name : QStringLiteral("%1\n(%2)").arg(name, f.name));
     const auto grams = chosenGrams();
     QString text = QStringLiteral("Per 100 g: ") + nutrientsText(NutrientMath::forGrams(f, 100));
     if (grams)
@@ -422,15 +462,18 @@ void TfrmAlimenti::btnAggiungiClick() {
         txtQuantita->selectAll();
         return;
     }
-    Food f = search_.food(chosen_);
+    Food f = foodOf(chosen_);
+    const bool gone = chosen_ >= search_.size();
     // The line carries the name the user chose (Italian or personal).
-    f.name = search_.entry(chosen_).name;
+    if (!gone)
+        f.name = search_.entry(chosen_).name;
     const int unit = cboUnita->currentIndex();
-    const auto &measures = search_.food(chosen_).measures;
+    const auto &measures = foodOf(chosen_).measures;
     if (unit > 0 && unit <= measures.size())
         lines_.append({f, *grams, measures[unit - 1].label, measures[unit - 1].grams});
     else
         lines_.append({f, *grams});
+    lines_.last().gone = gone;
     linesChanged_ = true;
     refreshLines();
     tblPasto->selectRow(int(lines_.size() - 1));
@@ -536,7 +579,7 @@ void TfrmAlimenti::btnApplicaClick() {
 
 int TfrmAlimenti::currentPersonal(const char *verb) {
     const int e = model_->entryAt(lstAlimenti->currentIndex().row());
-    if (e >= 0 && search_.entry(e).kind == FoodSearch::Kind::Personal)
+    if (e >= 0 && e < search_.size() && search_.entry(e).kind == FoodSearch::Kind::Personal)
         return search_.entry(e).food;
     Msg::information(this, QStringLiteral("Si possono %1 solo gli alimenti personali e le "
                                           "ricette (★): sceglierne uno dall'elenco.")
@@ -555,6 +598,7 @@ bool TfrmAlimenti::savePersonal(const PersonalFoods &next) {
     personal_ = next;
     // Recipes are offered with values made again from their ingredients now.
     search_.setPersonal(personal_.searchable(table_));
+    matchUsual();
     txtCercaChanged();
     return true;
 }

@@ -93,6 +93,9 @@ private:
     void editRecipe(int r);
     void deleteRecipe(int r);
     void showTitle();
+    // The usual foods as entries of the search, or past its end for those gone.
+    void matchUsual();
+    const Food &foodOf(int entry) const;
 
     FoodSearch search_;
     std::unique_ptr<Ui::Alimenti> ui_;
@@ -117,6 +120,8 @@ private:
         MealLine line;
     };
     QList<Usual> usual_;
+    QList<MealMemory::UsualFood> usualFoods_;
+    QList<Food> goneUsual_;
     bool usualShown_ = false;
     bool applied_ = false;
 
