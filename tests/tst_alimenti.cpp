@@ -32,6 +32,7 @@ private slots:
     void foodOfARecipeIsKept();
     void brokenPersonalFileIsReported();
     void linkedPersonalFileIsRefused();
+    void linkedRecipesFileIsNotWritten();
     void closingWithoutApplyChangesNothing();
     void closingWithLinesAsks_data();
     void closingWithLinesAsks();
@@ -316,6 +317,34 @@ void TestAlimenti::linkedPersonalFileIsRefused() {
                       SafeIo::message(SafeIo::Problem::Link, personalPath())}}));
     search(w.get(), "mela");
     QCOMPARE(child<QTableView>(w.get(), "lstAlimenti")->model()->rowCount(), 0);
+}
+
+// A recipes file refused when read is never written over: saving a recipe says
+// so instead of keeping it only until the window closes.
+void TestAlimenti::linkedRecipesFileIsNotWritten() {
+    QTemporaryDir outside;
+    const QString target = outside.filePath("altrove.txt");
+    const QByteArray other = "NUTREVO-RICETTE 1\n";
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(other);
+    }
+    const QString recipes = PersonalFoods::recipesPath(personalPath());
+    QVERIFY(QFile::link(target, recipes));
+    ScriptedMessages boxes;
+    auto w = open();
+    const QString problem = SafeIo::message(SafeIo::Problem::Link, recipes);
+    QCOMPARE(boxes.take(),
+             (QList<ScriptedMessages::Box>{{Msg::Kind::Warning, "Attenzione: " + problem}}));
+    add(w.get(), "pasta", "80");
+    click(w.get(), "btnRicetta");
+    QCOMPARE(boxes.take(),
+             (QList<ScriptedMessages::Box>{
+                 {Msg::Kind::Error, "Non è possibile salvare la ricetta. " + problem}}));
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), other);
 }
 
 void TestAlimenti::closingWithoutApplyChangesNothing() {

@@ -657,6 +657,12 @@ void TfrmAlimenti::btnRicettaClick() {
                            "prima gli alimenti al pasto.");
         return;
     }
+    if (!personal_.recipesWritable()) {
+        Msg::error(
+            this,
+            QStringLiteral("Non è possibile salvare la ricetta. %1").arg(personal_.recipesProblem));
+        return;
+    }
     const bool editing = editing_ >= 0 && editing_ < personal_.recipes.size();
     Recipe recipe = editing ? personal_.recipes[editing_] : Recipe{};
     recipe.lines = lines_;
