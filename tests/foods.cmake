@@ -19,6 +19,9 @@ add_dependencies(tst_mkfoods mkfoods foods_fixture)
 target_compile_definitions(tst_mkfoods PRIVATE NUTREVO_MKFOODS="$<TARGET_FILE:mkfoods>"
   NUTREVO_FOODS_FIXTURE="${CMAKE_CURRENT_BINARY_DIR}/foods_fixture.jar")
 nutrevo_gui_test(tst_alimenti)
+# The four nutrients of the meal's lines are checked against the built table.
+add_dependencies(tst_alimenti foodtable)
+target_compile_definitions(tst_alimenti PRIVATE NUTREVO_FOOD_TABLE="${NUTREVO_FOOD_TABLE}")
 nutrevo_gui_test(tst_componipasto)
 
 # "Alimenti" and the trend window on the usual screen sizes, as separate

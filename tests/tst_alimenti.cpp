@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cmath>
+
 // The window "Alimenti" driven as a user would: search, quantity, lines,
 // "Applica" into a meal's texts, and the personal foods.
 class TestAlimenti : public QObject {
@@ -30,12 +32,16 @@ private slots:
     void foodOfARecipeIsKept();
     void brokenPersonalFileIsReported();
     void linkedPersonalFileIsRefused();
+    void linkedRecipesFileIsNotWritten();
     void closingWithoutApplyChangesNothing();
     void closingWithLinesAsks_data();
     void closingWithLinesAsks();
     void tabMovesBetweenControls();
     void unitSwitchSetsAQuantity();
     void largeQuantityAsksFirst();
+    void fourNutrientsOfLinesAndMeal();
+    void mealSavedAsRecipeAndEdited();
+    void usualFoodsWithRecipeAndGoneFood();
 
 private:
     std::unique_ptr<TfrmAlimenti> open(const MealTexts &meal = {"", "", "", "", "0"});
@@ -313,6 +319,34 @@ void TestAlimenti::linkedPersonalFileIsRefused() {
     QCOMPARE(child<QTableView>(w.get(), "lstAlimenti")->model()->rowCount(), 0);
 }
 
+// A recipes file refused when read is never written over: saving a recipe says
+// so instead of keeping it only until the window closes.
+void TestAlimenti::linkedRecipesFileIsNotWritten() {
+    QTemporaryDir outside;
+    const QString target = outside.filePath("altrove.txt");
+    const QByteArray other = "NUTREVO-RICETTE 1\n";
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(other);
+    }
+    const QString recipes = PersonalFoods::recipesPath(personalPath());
+    QVERIFY(QFile::link(target, recipes));
+    ScriptedMessages boxes;
+    auto w = open();
+    const QString problem = SafeIo::message(SafeIo::Problem::Link, recipes);
+    QCOMPARE(boxes.take(),
+             (QList<ScriptedMessages::Box>{{Msg::Kind::Warning, "Attenzione: " + problem}}));
+    add(w.get(), "pasta", "80");
+    click(w.get(), "btnRicetta");
+    QCOMPARE(boxes.take(),
+             (QList<ScriptedMessages::Box>{
+                 {Msg::Kind::Error, "Non è possibile salvare la ricetta. " + problem}}));
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), other);
+}
+
 void TestAlimenti::closingWithoutApplyChangesNothing() {
     // Nothing composed: Esc closes without a question.
     ScriptedMessages boxes;
@@ -378,13 +412,13 @@ void TestAlimenti::tabMovesBetweenControls() {
     child<QLineEdit>(w.get(), "txtCerca")->setFocus();
     QTRY_VERIFY(child<QLineEdit>(w.get(), "txtCerca")->hasFocus());
 
-    const QStringList forward = {"lstAlimenti", "txtQuantita", "cboUnita",  "btnAggiungi",
-                                 "tblPasto",    "btnRimuovi",  "btnApplica"};
+    const QStringList forward = {"lstAlimenti", "txtQuantita", "cboUnita",   "btnAggiungi",
+                                 "tblPasto",    "btnRimuovi",  "btnRicetta", "btnApplica"};
     for (const QString &next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), next);
     }
-    for (const char *back : {"btnRimuovi", "tblPasto", "btnAggiungi"}) {
+    for (const char *back : {"btnRicetta", "btnRimuovi", "tblPasto", "btnAggiungi"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(back));
     }
@@ -457,6 +491,205 @@ void TestAlimenti::largeQuantityAsksFirst() {
     t->item(0, 1)->setText("6000");
     QCOMPARE(boxes.take().size(), 1);
     QTRY_COMPARE(lineCell(w.get(), 0, 1), "6000");
+}
+
+// Fibre, sugars, saturated fat and salt of each line follow the table's own
+// figures per 100 g; a food that lacks one shows "–" and makes the total partial.
+void TestAlimenti::fourNutrientsOfLinesAndMeal() {
+    FoodTable real;
+    QString error;
+    QVERIFY2(real.load(QStringLiteral(NUTREVO_FOOD_TABLE), &error), qPrintable(error));
+    ScriptedMessages boxes;
+    TfrmAlimenti w(&real, personalPath(), nullptr);
+    w.setMeal("Pranzo", {"", "", "", "", ""});
+    w.loadPersonal();
+    w.show();
+    const struct {
+        int ndb;
+        const char *query;
+        double grams;
+    } foods[] = {{1033, "cheese parmesan hard", 30},
+                 {9003, "apples raw with skin", 150},
+                 {1008, "cheese caraway", 20}};
+    auto *list = child<QTableView>(&w, "lstAlimenti");
+    for (const auto &f : foods) {
+        const Food &food = real.foods()[real.indexOf(f.ndb)];
+        search(&w, QString::fromLatin1(f.query));
+        int row = 0;
+        while (row < list->model()->rowCount() &&
+               list->model()->index(row, 0).data(Qt::ToolTipRole).toString() != food.name)
+            ++row;
+        QVERIFY2(row < list->model()->rowCount(), f.query);
+        list->selectRow(row);
+        child<QLineEdit>(&w, "txtQuantita")->setText(NutrientMath::oneDecimal(f.grams));
+        click(&w, "btnAggiungi");
+    }
+    auto *lines = child<QTableWidget>(&w, "tblPasto");
+    QCOMPARE(lines->rowCount(), 3);
+    QCOMPARE(lines->columnCount(), 10);
+    for (int r = 0; r < 3; ++r) {
+        const Food &food = real.foods()[real.indexOf(foods[r].ndb)];
+        const double k = foods[r].grams / 100;
+        const double per100[] = {food.fibre, food.zuccheri, food.saturi, food.sodio * 2.5 / 1000};
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(lineCell(&w, r, 6 + c), std::isnan(per100[c])
+                                                 ? QStringLiteral("–")
+                                                 : NutrientMath::oneDecimal(per100[c] * k));
+    }
+    // By hand: parmesan 30 g is 0,24 g sugars, 4,92 g saturated fat, 481 mg sodium.
+    QCOMPARE(lineCell(&w, 0, 7), "0,2");
+    QCOMPARE(lineCell(&w, 0, 8), "4,9");
+    QCOMPARE(lineCell(&w, 0, 9), "1,2");
+    QCOMPARE(lineCell(&w, 2, 7), "–"); // the table gives no sugars for this cheese
+    QCOMPARE(child<QLabel>(&w, "lblAltri")->text(),
+             "Fibre 3,6 g · Zuccheri 15,8 g (parziale) · Grassi saturi 8,7 g · Sale 1,6 g");
+    QVERIFY(boxes.take().isEmpty());
+}
+
+namespace {
+// Fills the recipe dialog when it opens, then "Salva" once for each portions
+// given: a refused one leaves it open for the next.
+void fillRecipe(const QString &name, const QStringList &portions) {
+    QTimer::singleShot(0, [=] {
+        QWidget *d = QApplication::activeModalWidget();
+        QVERIFY(d);
+        QCOMPARE(d->objectName(), "frmSalvaRicetta");
+        if (!name.isNull())
+            child<QLineEdit>(d, "txtNome")->setText(name);
+        for (const QString &p : portions) {
+            if (!p.isNull())
+                child<QLineEdit>(d, "txtPorzioni")->setText(p);
+            click(d, "btnSalva");
+        }
+    });
+}
+} // namespace
+
+// The lines become a recipe found by the search per portion and per 100 g;
+// opened again, a changed quantity is saved over it and its values follow.
+void TestAlimenti::mealSavedAsRecipeAndEdited() {
+    ScriptedMessages boxes;
+    auto w = open();
+    click(w.get(), "btnRicetta");
+    auto shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].text.contains("almeno un ingrediente"));
+
+    add(w.get(), "pasta", "80");
+    add(w.get(), "olio", "10");
+    fillRecipe("Pasta all'olio", {"0", "2"});
+    click(w.get(), "btnRicetta");
+    shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, "Attenzione: Il numero delle porzioni deve essere maggiore di zero "
+                            "(al massimo 1000).");
+
+    PersonalFoods back;
+    QVERIFY(back.load(personalPath()));
+    QCOMPARE(back.recipes.size(), 1);
+    QCOMPARE(back.recipes[0].portions, 2);
+    QCOMPARE(back.recipes[0].lines.size(), 2);
+
+    // 80 g of pasta (371 kcal/100 g) and 10 g of oil (884): 385,2 kcal in 90 g,
+    // 428 per 100 g, 192,6 in a portion of 45 g.
+    auto *list = child<QTableView>(w.get(), "lstAlimenti");
+    QCOMPARE(child<QLineEdit>(w.get(), "txtCerca")->text(), "Pasta all'olio");
+    QCOMPARE(list->model()->index(0, 0).data().toString(), "★ Pasta all'olio");
+    QCOMPARE(list->model()->index(0, 1).data().toString(), "428");
+    auto *unit = child<QComboBox>(w.get(), "cboUnita");
+    QCOMPARE(unit->itemText(1), "× 1 porzione (45 g)");
+    unit->setCurrentIndex(1);
+    QVERIFY(child<QLabel>(w.get(), "lblValori")->text().contains("Per 45 g: "));
+    QVERIFY(child<QLabel>(w.get(), "lblValori")->text().endsWith(" 193 kcal"));
+
+    // Opened again, its ingredients replace the lines composed (asked first);
+    // saved under its name, it is replaced and its values made again: 100 g of
+    // pasta and 10 g of oil are 459,4 kcal in 110 g, 418 per 100 g, 229,7 a portion.
+    click(w.get(), "btnModifica");
+    shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Msg::Kind::Confirmation);
+    auto *lines = child<QTableWidget>(w.get(), "tblPasto");
+    QCOMPARE(lines->rowCount(), 2);
+    lines->item(0, 1)->setText("100");
+    QTRY_COMPARE(lineCell(w.get(), 0, 1), "100");
+    fillRecipe({}, {QString()});
+    click(w.get(), "btnRicetta");
+    QVERIFY(boxes.take().isEmpty());
+    QVERIFY(back.load(personalPath()));
+    QCOMPARE(back.recipes.size(), 1);
+    QCOMPARE(back.recipes[0].lines[0].grams, 100);
+    QCOMPARE(list->model()->index(0, 1).data().toString(), "418");
+    unit->setCurrentIndex(1);
+    QVERIFY(child<QLabel>(w.get(), "lblValori")->text().contains("Per 55 g: "));
+    QVERIFY(child<QLabel>(w.get(), "lblValori")->text().endsWith(" 230 kcal"));
+    QCOMPARE(child<QLabel>(w.get(), "lblTitolo")->text(),
+             "Alimenti - Pranzo - ricetta \"Pasta all'olio\"");
+
+    // Deleted once confirmed; the lines stay, no longer a recipe's.
+    click(w.get(), "btnElimina");
+    shown = boxes.take();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, "Eliminare la ricetta \"Pasta all'olio\"?");
+    QVERIFY(back.load(personalPath()));
+    QVERIFY(back.recipes.isEmpty());
+    QCOMPARE(child<QLabel>(w.get(), "lblTitolo")->text(), "Alimenti - Pranzo");
+    QCOMPARE(lines->rowCount(), 2);
+}
+
+// With an empty search the usual foods come alone: a recipe among them, and a
+// food no longer anywhere kept with its stored values and marked. They stay
+// right after a personal food is added, which moves every entry of the search.
+void TestAlimenti::usualFoodsWithRecipeAndGoneFood() {
+    PersonalFoods stored;
+    Food pasta = table.foods()[table.indexOf(20120)];
+    pasta.name = "Pasta di semola";
+    stored.recipes << Recipe{"Pasta in bianco", 2, {MealLine(pasta, 200)}};
+    QVERIFY(stored.save(personalPath()));
+    Food torta;
+    torta.name = "Torta della nonna";
+    torta.kcal = 350;
+    torta.carbo = 50;
+    Food sugo = stored.recipeFood(stored.recipes[0], &table);
+    sugo.measures.clear();
+
+    ScriptedMessages boxes;
+    auto w = open();
+    w->setUsual({{MealLine(pasta, 80), 5, {}},
+                 {MealLine(sugo, 200, "1 porzione", 100), 3, {}},
+                 {MealLine(torta, 120, "1 fetta", 60), 2, {}}});
+    auto *list = child<QTableView>(w.get(), "lstAlimenti");
+    const auto rows = [list] {
+        QStringList r;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            r << list->model()->index(i, 0).data().toString() + " | " +
+                     list->model()->index(i, 1).data().toString();
+        return r;
+    };
+    const QStringList usual = {"Pasta di semola  (80 g) | 371",
+                               "★ Pasta in bianco  (2 × 1 porzione) | 371",
+                               "⚠ Torta della nonna  (2 × 1 fetta) | 350"};
+    QCOMPARE(rows(), usual);
+
+    list->selectRow(2);
+    QCOMPARE(child<QLineEdit>(w.get(), "txtQuantita")->text(), "2");
+    QCOMPARE(child<QComboBox>(w.get(), "cboUnita")->currentText(), "× 1 fetta (60 g)");
+    click(w.get(), "btnAggiungi");
+    QCOMPARE(lineCell(w.get(), 0, 0), "⚠ Torta della nonna");
+    QCOMPARE(lineCell(w.get(), 0, 1), "120");
+    QCOMPARE(lineCell(w.get(), 0, 5), "420");
+
+    QTimer::singleShot(0, [] {
+        QWidget *d = QApplication::activeModalWidget();
+        QVERIFY(d);
+        child<QLineEdit>(d, "txtNome")->setText("Yogurt");
+        child<QLineEdit>(d, "txtKcal")->setText("60");
+        click(d, "btnSalva");
+    });
+    click(w.get(), "btnNuovo");
+    child<QLineEdit>(w.get(), "txtCerca")->clear();
+    QCOMPARE(rows(), usual);
+    QVERIFY(boxes.take().isEmpty());
 }
 
 NUTREVO_TEST_MAIN(TestAlimenti)

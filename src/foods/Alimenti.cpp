@@ -1,6 +1,7 @@
 #include "foods/Alimenti.h"
 
 #include "foods/AlimentoPersonale.h"
+#include "foods/SalvaRicetta.h"
 #include "storage/Numbers.h"
 #include "ui/FieldEvents.h"
 #include "ui/Look.h"
@@ -24,10 +25,11 @@ using NutrientMath::oneDecimal;
 using NutrientMath::whole;
 
 // The search hits as a two-column list: the name and its energy per 100 g.
+// Entries past the search's are usual foods no longer in it (gone[e - size]).
 class FoodListModel : public QAbstractTableModel {
 public:
-    explicit FoodListModel(const FoodSearch *search, QObject *parent)
-        : QAbstractTableModel(parent), search_(search) {}
+    FoodListModel(const FoodSearch *search, const QList<Food> *gone, QObject *parent)
+        : QAbstractTableModel(parent), search_(search), gone_(gone) {}
 
     // notes: shown after the name of each row (a usual quantity), or none.
     void setHits(QList<int> hits, QStringList notes = {}) {
@@ -48,6 +50,8 @@ public:
         const int e = entryAt(index.row());
         if (e < 0)
             return {};
+        if (e >= search_->size())
+            return goneData(gone_->at(e - search_->size()), index, role);
         const FoodSearch::Entry &entry = search_->entry(e);
         if (role == Qt::DisplayRole) {
             if (index.column() == 1)
@@ -76,7 +80,24 @@ public:
     }
 
 private:
+    QVariant goneData(const Food &food, const QModelIndex &index, int role) const {
+        if (role == Qt::DisplayRole && index.column() == 1)
+            return whole(food.kcal);
+        if (role == Qt::DisplayRole) {
+            const QString note = notes_.value(index.row());
+            return QStringLiteral("⚠ %1%2").arg(
+                food.name, note.isEmpty() ? QString() : QStringLiteral("  (%1)").arg(note));
+        }
+        if (role == Qt::TextAlignmentRole && index.column() == 1)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::ToolTipRole)
+            return QStringLiteral("%1: non più fra gli alimenti, valori memorizzati con il pasto.")
+                .arg(food.name);
+        return {};
+    }
+
     const FoodSearch *search_;
+    const QList<Food> *gone_;
     QList<int> hits_;
     QStringList notes_;
 };
@@ -87,7 +108,60 @@ QString nutrientsText(const Nutrients &n) {
         .arg(oneDecimal(n.proteine), oneDecimal(n.grassi), oneDecimal(n.carbo), whole(n.kcal));
 }
 
-enum Column { ColNome, ColGrammi, ColProteine, ColGrassi, ColCarbo, ColKcal, kColumns };
+// Fibre, sugars, saturated fat and salt, with what each is called in a line.
+struct Extra {
+    Nutrients::Extra bit;
+    const char *name;
+    double (*value)(const Nutrients &);
+};
+const Extra kExtras[] = {
+    {Nutrients::Fibre, "Fibre", [](const Nutrients &n) { return n.fibre; }},
+    {Nutrients::Zuccheri, "Zuccheri", [](const Nutrients &n) { return n.zuccheri; }},
+    {Nutrients::Saturi, "Grassi saturi", [](const Nutrients &n) { return n.saturi; }},
+    {Nutrients::Sodio, "Sale", [](const Nutrients &n) { return n.sale(); }},
+};
+
+// One line's figure: "–" when its food does not give it, never a 0 that looks measured.
+QString extraCell(const Nutrients &n, const Extra &e) {
+    return n.complete(e.bit) ? oneDecimal(e.value(n)) : QStringLiteral("–");
+}
+
+// The meal's four, summed over the lines that give each: "parziale" when some
+// line lacks it, "–" when none gives it.
+QString extrasTotal(const QList<MealLine> &lines) {
+    Nutrients sum;
+    unsigned given = 0;
+    for (const MealLine &l : lines) {
+        const Nutrients n = l.nutrients();
+        sum += n;
+        given |= ~n.unknown;
+    }
+    QStringList parts;
+    for (const Extra &e : kExtras) {
+        const QString name = QString::fromLatin1(e.name);
+        if (!(given & e.bit))
+            parts << name + QStringLiteral(" –");
+        else
+            parts << QStringLiteral("%1 %2 g%3")
+                         .arg(name, oneDecimal(e.value(sum)),
+                              sum.complete(e.bit) ? QString() : QStringLiteral(" (parziale)"));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+enum Column {
+    ColNome,
+    ColGrammi,
+    ColProteine,
+    ColGrassi,
+    ColCarbo,
+    ColKcal,
+    ColFibre,
+    ColZuccheri,
+    ColSaturi,
+    ColSale,
+    kColumns
+};
 } // namespace
 
 TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, QWidget *owner)
@@ -113,13 +187,15 @@ TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, 
                                  .arg(Look::kMediumBlue.name(), Look::kYellow.name()));
     ui_->lblSuggerimento->setStyleSheet(QStringLiteral("color: %1;").arg(Look::kDarkBlue.name()));
 
-    model_ = new FoodListModel(&search_, this);
+    model_ = new FoodListModel(&search_, &goneUsual_, this);
     lstAlimenti->setModel(model_);
     lstAlimenti->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     lstAlimenti->horizontalHeader()->resizeSection(1, 90);
     tblPasto->horizontalHeader()->setSectionResizeMode(ColNome, QHeaderView::Stretch);
+    // Nine figures beside the name: narrow enough that the name keeps room at
+    // the smallest width.
     for (int c = ColGrammi; c < kColumns; ++c)
-        tblPasto->horizontalHeader()->resizeSection(c, 90);
+        tblPasto->horizontalHeader()->resizeSection(c, c < ColFibre ? 84 : 72);
 
     Safe::connect(txtCerca, &QLineEdit::textChanged, this, &TfrmAlimenti::txtCercaChanged);
     Safe::connect(lstAlimenti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -129,6 +205,7 @@ TfrmAlimenti::TfrmAlimenti(const FoodTable *table, const QString &personalPath, 
     Safe::connect(btnAggiungi, &QPushButton::clicked, this, &TfrmAlimenti::btnAggiungiClick);
     Safe::connect(ui_->btnRimuovi, &QPushButton::clicked, this, &TfrmAlimenti::btnRimuoviClick);
     Safe::connect(ui_->btnApplica, &QPushButton::clicked, this, &TfrmAlimenti::btnApplicaClick);
+    Safe::connect(ui_->btnRicetta, &QPushButton::clicked, this, &TfrmAlimenti::btnRicettaClick);
     Safe::connect(ui_->btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
     Safe::connect(ui_->btnNuovo, &QPushButton::clicked, this, &TfrmAlimenti::btnNuovoClick);
     Safe::connect(ui_->btnModifica, &QPushButton::clicked, this, &TfrmAlimenti::btnModificaClick);
@@ -148,8 +225,17 @@ TfrmAlimenti::~TfrmAlimenti() = default;
 void TfrmAlimenti::setMeal(const QString &mealName, const MealTexts &texts) {
     meal_ = texts;
     base_ = texts;
-    lblTitolo->setText(QStringLiteral("Alimenti - %1").arg(mealName));
+    mealName_ = mealName;
+    showTitle();
     setWindowTitle(QStringLiteral(" Alimenti - %1").arg(mealName));
+}
+
+void TfrmAlimenti::showTitle() {
+    const bool editing = editing_ >= 0 && editing_ < personal_.recipes.size();
+    // Said in the title, since "Salva come ricetta" then saves over that recipe.
+    lblTitolo->setText(editing ? QStringLiteral("Alimenti - %1 - ricetta \"%2\"")
+                                     .arg(mealName_, personal_.recipes[editing_].name)
+                               : QStringLiteral("Alimenti - %1").arg(mealName_));
 }
 
 void TfrmAlimenti::loadPersonal() {
@@ -167,7 +253,10 @@ void TfrmAlimenti::loadPersonal() {
                                           "conservate nel file ma non usate.")
                                .arg(n.join(QStringLiteral(", "))));
     }
-    search_.setPersonal(personal_.foods);
+    if (!personal_.recipesProblem.isEmpty())
+        Msg::warning(this, QStringLiteral("Attenzione: ") + personal_.recipesProblem);
+    search_.setPersonal(personal_.searchable(table_));
+    matchUsual();
     txtCercaChanged();
 }
 
@@ -175,7 +264,12 @@ void TfrmAlimenti::setRemembered(const RememberedMeal &meal) {
     base_ = meal.typed;
     lines_ = meal.lines;
     remembered_ = true;
-    for (MealLine &l : lines_) {
+    markGone(lines_);
+    refreshLines();
+}
+
+void TfrmAlimenti::markGone(QList<MealLine> &lines) const {
+    for (MealLine &l : lines) {
         const Food &f = l.food;
         if (f.ndb > 0)
             l.gone = !table_ || table_->indexOf(f.ndb) < 0;
@@ -186,7 +280,6 @@ void TfrmAlimenti::setRemembered(const RememberedMeal &meal) {
             l.gone = std::none_of(personal_.foods.begin(), personal_.foods.end(),
                                   [&](const Food &p) { return p.name == f.name; });
     }
-    refreshLines();
 }
 
 void TfrmAlimenti::setTypedByHand() {
@@ -207,20 +300,40 @@ std::optional<RememberedMeal> TfrmAlimenti::remembered() const {
 }
 
 void TfrmAlimenti::setUsual(const QList<MealMemory::UsualFood> &usual) {
-    usual_.clear();
-    for (const MealMemory::UsualFood &u : usual) {
-        const Food &f = u.line.food;
-        for (int i = 0; i < search_.size(); ++i) {
-            const FoodSearch::Entry &e = search_.entry(i);
-            const bool personal = e.kind == FoodSearch::Kind::Personal;
-            if (f.ndb > 0 ? !personal && search_.food(i).ndb == f.ndb
-                          : personal && search_.food(i).name == f.name) {
-                usual_.append({i, u.line});
-                break;
-            }
-        }
-    }
+    usualFoods_ = usual;
+    matchUsual();
     txtCercaChanged();
+}
+
+void TfrmAlimenti::matchUsual() {
+    // The search's entries move whenever the personal foods change: matched again.
+    usual_.clear();
+    goneUsual_.clear();
+    for (const MealMemory::UsualFood &u : usualFoods_) {
+        const Food &f = u.line.food;
+        int found = -1;
+        for (int i = 0; i < search_.size() && found < 0; ++i) {
+            const bool personal = search_.entry(i).kind == FoodSearch::Kind::Personal;
+            const Food &s = search_.food(i);
+            if (f.ndb > 0 ? !personal && s.ndb == f.ndb
+                          : personal && s.recipe == f.recipe && s.name == f.name)
+                found = i;
+        }
+        if (found < 0) {
+            // Gone from the table or the personal foods: offered with its stored
+            // values and marked, as in a remembered meal.
+            Food g = f;
+            if (u.line.unitGrams > 0)
+                g.measures = {Measure{u.line.unit, u.line.unitGrams}};
+            goneUsual_.append(g);
+            found = int(search_.size() + goneUsual_.size() - 1);
+        }
+        usual_.append({found, u.line});
+    }
+}
+
+const Food &TfrmAlimenti::foodOf(int entry) const {
+    return entry >= search_.size() ? goneUsual_[entry - search_.size()] : search_.food(entry);
 }
 
 void TfrmAlimenti::txtCercaChanged() {
@@ -254,7 +367,7 @@ void TfrmAlimenti::chooseRow(int row) {
     cboUnita->clear();
     cboUnita->addItem(QStringLiteral("grammi"));
     if (chosen_ >= 0)
-        for (const Measure &m : search_.food(chosen_).measures)
+        for (const Measure &m : foodOf(chosen_).measures)
             cboUnita->addItem(QStringLiteral("× %1 (%2 g)").arg(m.label, oneDecimal(m.grams)));
     cboUnita->setCurrentIndex(0);
     unit_ = 0;
@@ -263,7 +376,7 @@ void TfrmAlimenti::chooseRow(int row) {
         // A usual food comes with its usual quantity, in its usual portion.
         const MealLine &l = usual_[row].line;
         quantity = oneDecimal(l.grams);
-        const auto &measures = search_.food(chosen_).measures;
+        const auto &measures = foodOf(chosen_).measures;
         for (int m = 0; l.unitGrams > 0 && m < measures.size(); ++m)
             if (measures[m].label == l.unit) {
                 unit_ = m + 1;
@@ -288,7 +401,7 @@ std::optional<double> TfrmAlimenti::gramsIn(int unit) const {
     const auto q = NutrientMath::readQuantity(txtQuantita->text());
     if (!q)
         return std::nullopt;
-    const auto &measures = search_.food(chosen_).measures;
+    const auto &measures = foodOf(chosen_).measures;
     if (unit <= 0 || unit > measures.size())
         return q;
     return *q * measures[unit - 1].grams;
@@ -303,10 +416,9 @@ void TfrmAlimenti::showChosen() {
         btnAggiungi->setEnabled(false);
         return;
     }
-    const FoodSearch::Entry &e = search_.entry(chosen_);
-    const Food &f = search_.food(chosen_);
-    lblAlimento->setText(e.name == f.name ? e.name
-                                          : QStringLiteral("%1\n(%2)").arg(e.name, f.name));
+    const Food &f = foodOf(chosen_);
+    const QString name = chosen_ < search_.size() ? search_.entry(chosen_).name : f.name;
+    lblAlimento->setText(name == f.name ? name : QStringLiteral("%1\n(%2)").arg(name, f.name));
     const auto grams = chosenGrams();
     QString text = QStringLiteral("Per 100 g: ") + nutrientsText(NutrientMath::forGrams(f, 100));
     if (grams)
@@ -350,15 +462,18 @@ void TfrmAlimenti::btnAggiungiClick() {
         txtQuantita->selectAll();
         return;
     }
-    Food f = search_.food(chosen_);
+    Food f = foodOf(chosen_);
+    const bool gone = chosen_ >= search_.size();
     // The line carries the name the user chose (Italian or personal).
-    f.name = search_.entry(chosen_).name;
+    if (!gone)
+        f.name = search_.entry(chosen_).name;
     const int unit = cboUnita->currentIndex();
-    const auto &measures = search_.food(chosen_).measures;
+    const auto &measures = foodOf(chosen_).measures;
     if (unit > 0 && unit <= measures.size())
         lines_.append({f, *grams, measures[unit - 1].label, measures[unit - 1].grams});
     else
         lines_.append({f, *grams});
+    lines_.last().gone = gone;
     linesChanged_ = true;
     refreshLines();
     tblPasto->selectRow(int(lines_.size() - 1));
@@ -387,7 +502,11 @@ void TfrmAlimenti::refreshLines() {
                                          oneDecimal(n.proteine),
                                          oneDecimal(n.grassi),
                                          oneDecimal(n.carbo),
-                                         whole(n.kcal)};
+                                         whole(n.kcal),
+                                         extraCell(n, kExtras[0]),
+                                         extraCell(n, kExtras[1]),
+                                         extraCell(n, kExtras[2]),
+                                         extraCell(n, kExtras[3])};
         for (int c = 0; c < kColumns; ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             if (c != ColGrammi)
@@ -404,6 +523,7 @@ void TfrmAlimenti::refreshLines() {
     lblTotale->setText(lines_.isEmpty()
                            ? noLines_
                            : QStringLiteral("Totale: ") + nutrientsText(MealApply::total(lines_)));
+    ui_->lblAltri->setText(lines_.isEmpty() ? QString() : extrasTotal(lines_));
 }
 
 void TfrmAlimenti::tblPastoChanged(QTableWidgetItem *item) {
@@ -459,10 +579,10 @@ void TfrmAlimenti::btnApplicaClick() {
 
 int TfrmAlimenti::currentPersonal(const char *verb) {
     const int e = model_->entryAt(lstAlimenti->currentIndex().row());
-    if (e >= 0 && search_.entry(e).kind == FoodSearch::Kind::Personal)
+    if (e >= 0 && e < search_.size() && search_.entry(e).kind == FoodSearch::Kind::Personal)
         return search_.entry(e).food;
-    Msg::information(this, QStringLiteral("Si possono %1 solo gli alimenti personali (★): "
-                                          "sceglierne uno dall'elenco.")
+    Msg::information(this, QStringLiteral("Si possono %1 solo gli alimenti personali e le "
+                                          "ricette (★): sceglierne uno dall'elenco.")
                                .arg(QString::fromLatin1(verb)));
     return -1;
 }
@@ -476,7 +596,9 @@ bool TfrmAlimenti::savePersonal(const PersonalFoods &next) {
         return false;
     }
     personal_ = next;
-    search_.setPersonal(personal_.foods);
+    // Recipes are offered with values made again from their ingredients now.
+    search_.setPersonal(personal_.searchable(table_));
+    matchUsual();
     txtCercaChanged();
     return true;
 }
@@ -498,19 +620,77 @@ void TfrmAlimenti::btnModificaClick() {
     const int i = currentPersonal("modificare");
     if (i < 0)
         return;
+    if (i >= personal_.foods.size())
+        return editRecipe(int(i - personal_.foods.size()));
     TfrmAlimentoPersonale frm(this);
     frm.setFood(personal_.foods[i]);
     if (frm.exec() != QDialog::Accepted)
         return;
     PersonalFoods next = personal_;
-    next.foods[i] = frm.food();
+    // A renamed food stays the ingredient of the recipes that use it.
+    next.replaceFood(i, frm.food());
     savePersonal(next);
+}
+
+void TfrmAlimenti::editRecipe(int r) {
+    const Recipe &recipe = personal_.recipes[r];
+    if (!lines_.isEmpty() &&
+        !Msg::confirm(this, QStringLiteral("Gli alimenti del pasto in composizione lasciano il "
+                                           "posto agli ingredienti della ricetta \"%1\". "
+                                           "Continuare?")
+                                .arg(recipe.name)))
+        return;
+    lines_ = recipe.lines;
+    markGone(lines_);
+    editing_ = r;
+    showTitle();
+    linesChanged_ = true;
+    refreshLines();
+    tblPasto->setFocus();
+    if (!lines_.isEmpty())
+        tblPasto->setCurrentCell(0, ColGrammi);
+}
+
+void TfrmAlimenti::btnRicettaClick() {
+    if (lines_.isEmpty()) {
+        Msg::warning(this, "Attenzione: la ricetta deve avere almeno un ingrediente: aggiungere "
+                           "prima gli alimenti al pasto.");
+        return;
+    }
+    if (!personal_.recipesWritable()) {
+        Msg::error(
+            this,
+            QStringLiteral("Non è possibile salvare la ricetta. %1").arg(personal_.recipesProblem));
+        return;
+    }
+    const bool editing = editing_ >= 0 && editing_ < personal_.recipes.size();
+    Recipe recipe = editing ? personal_.recipes[editing_] : Recipe{};
+    recipe.lines = lines_;
+    for (MealLine &l : recipe.lines)
+        l.gone = false; // a stored line keeps its values whether its food is there or not
+    TfrmSalvaRicetta frm(personal_, recipe, editing ? editing_ : -1, this);
+    if (frm.exec() != QDialog::Accepted)
+        return;
+    PersonalFoods next = personal_;
+    if (frm.replacing() >= 0)
+        next.recipes[frm.replacing()] = frm.recipe();
+    else
+        next.recipes.append(frm.recipe());
+    if (!savePersonal(next))
+        return;
+    editing_ = frm.replacing() >= 0 ? frm.replacing() : int(personal_.recipes.size() - 1);
+    showTitle();
+    // Found at once, as any food.
+    txtCerca->setText(frm.recipe().name);
+    txtCerca->setFocus();
 }
 
 void TfrmAlimenti::btnEliminaClick() {
     const int i = currentPersonal("eliminare");
     if (i < 0)
         return;
+    if (i >= personal_.foods.size())
+        return deleteRecipe(int(i - personal_.foods.size()));
     // A recipe keeps its ingredients: the food stays while one uses it.
     if (const QString why = personal_.whyKept(personal_.foods[i]); !why.isEmpty()) {
         Msg::warning(this, why);
@@ -523,6 +703,22 @@ void TfrmAlimenti::btnEliminaClick() {
     PersonalFoods next = personal_;
     next.foods.removeAt(i);
     savePersonal(next);
+}
+
+void TfrmAlimenti::deleteRecipe(int r) {
+    const Food food = personal_.recipeFood(personal_.recipes[r], table_);
+    if (const QString why = personal_.whyKept(food); !why.isEmpty()) {
+        Msg::warning(this, why);
+        return;
+    }
+    if (!Msg::confirm(this, QStringLiteral("Eliminare la ricetta \"%1\"?").arg(food.name)))
+        return;
+    PersonalFoods next = personal_;
+    next.recipes.removeAt(r);
+    if (savePersonal(next) && editing_ >= r) {
+        editing_ = editing_ == r ? -1 : editing_ - 1;
+        showTitle();
+    }
 }
 
 void TfrmAlimenti::reject() {

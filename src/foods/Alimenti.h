@@ -61,6 +61,8 @@ public:
     void btnNuovoClick();
     void btnModificaClick();
     void btnEliminaClick();
+    // Saves the lines as a personal recipe: a new one, or the one being edited.
+    void btnRicettaClick();
     void cboUnitaChange(int unit);
 
     // Esc, "Chiudi" and the close button ask first when lines were added and
@@ -80,9 +82,20 @@ private:
     bool mayAdd(double grams);
     void refreshLines();
     bool savePersonal(const PersonalFoods &next);
-    // The personal food of the current row, or -1 after telling the user that
-    // only personal foods can be changed ("modificare") or deleted.
+    // The personal food or recipe of the current row (the recipes counted after
+    // the foods), or -1 after telling the user that only those can be changed
+    // ("modificare") or deleted.
     int currentPersonal(const char *verb);
+    // Marks the lines whose food is no longer in the table or among the personal
+    // foods and recipes.
+    void markGone(QList<MealLine> &lines) const;
+    // Its ingredients become the lines, to be changed and saved again.
+    void editRecipe(int r);
+    void deleteRecipe(int r);
+    void showTitle();
+    // The usual foods as entries of the search, or past its end for those gone.
+    void matchUsual();
+    const Food &foodOf(int entry) const;
 
     FoodSearch search_;
     std::unique_ptr<Ui::Alimenti> ui_;
@@ -98,6 +111,8 @@ private:
     // held before its foods.
     MealTexts base_;
     bool remembered_ = false;
+    int editing_ = -1; // the recipe whose ingredients are the lines, or -1
+    QString mealName_;
     bool linesChanged_ = false;
     QString noLines_;
     struct Usual {
@@ -105,6 +120,8 @@ private:
         MealLine line;
     };
     QList<Usual> usual_;
+    QList<MealMemory::UsualFood> usualFoods_;
+    QList<Food> goneUsual_;
     bool usualShown_ = false;
     bool applied_ = false;
 

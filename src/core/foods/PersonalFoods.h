@@ -73,6 +73,9 @@ public:
 
     QList<Recipe> recipes;
     QString recipesProblem; // in Italian, naming the file; empty when read whole
+    // False when the recipes file was refused: save() leaves it alone, so a
+    // recipe added now would not be kept.
+    bool recipesWritable() const { return recipesWritable_; }
 
     // Why a food cannot be kept, in Italian, or empty when it can.
     static QString check(const Food &food);

@@ -98,7 +98,17 @@ QStringList diaryParagraphs() {
             "quelli già indicati. Con \"Nuovo alimento\" si aggiungono alimenti personali, "
             "che compaiono per primi nella ricerca. Tab passa da un comando all'altro, Alt+A "
             "applica; chiudendo con alimenti aggiunti e non applicati il programma chiede se "
-            "applicarli. Nulla viene archiviato finché non si salva la scheda."),
+            "applicarli. Nulla viene archiviato finché non si salva la scheda. "
+            "Per ogni riga del pasto in composizione e per il totale, \"Alimenti\" mostra "
+            "anche fibre, zuccheri, grassi saturi e sale in grammi (il sale è il sodio per "
+            "2,5); un alimento per cui la tabella non dà un valore mostra \"–\", e il totale "
+            "lo dice \"parziale\". \"Salva come ricetta\" (Alt+S) conserva le righe come "
+            "ricetta personale, con un nome e il numero delle porzioni: la ricetta si trova "
+            "nella ricerca come ogni alimento (★), per porzione (\"1 porzione\") o in grammi. "
+            "Scelta nell'elenco, \"Modifica\" riporta i suoi ingredienti nel pasto in "
+            "composizione: cambiati i grammi, \"Salva come ricetta\" con lo stesso nome la "
+            "sostituisce e i suoi valori vengono ricalcolati. \"Elimina\" toglie una ricetta; "
+            "un alimento usato da una ricetta non si può eliminare."),
         QStringLiteral(
             "Un pasto composto con la tabella degli alimenti viene ricordato con i suoi "
             "alimenti: riaprendo \"Alimenti\" su quel pasto, anche in una scheda salvata, "
