@@ -1,7 +1,11 @@
 #include "plan/Piano.h"
 
 #include "help/Guida.h"
+#include "lists/PdfFileName.h"
+#include "plan/PlanPrint.h"
 #include "plan/PlanStore.h"
+#include "plan/PlanTable.h"
+#include "plan/Resoconto.h"
 #include "storage/Formats.h"
 #include "storage/Numbers.h"
 #include "trend/Trend.h"
@@ -19,6 +23,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -33,7 +38,7 @@ using MealPlan::Prescription;
 using MealPlan::shown;
 
 namespace {
-constexpr QSize kClient{900, 630};
+constexpr QSize kClient{900, 676};
 constexpr char kWhiteBox[] = "background: white; border-radius: 8px;";
 const QString kWhitePanel = QString::fromLatin1(kWhiteBox);
 const QString kBlueText = QStringLiteral("color: %1;").arg(Look::kMediumBlue.name());
@@ -123,7 +128,8 @@ QDate nextStart(const MealPlan::History &h, const QDate &today, const QDate &fir
 } // namespace
 
 TfrmPiano::TfrmPiano(DiaryWorkspace &workspace, const QDate &today)
-    : FixedDialog(workspace.ownerWidget(), "frmPiano", " Piano alimentare", kClient),
+    : FixedDialog(workspace.ownerWidget(), "frmPiano",
+                  QStringLiteral(" Nutrevo - Piano alimentare"), kClient),
       workspace_(workspace), today_(today) {
     QWidget *pan = panel();
     const DialogParts::Parts parts(pan, kRows);
@@ -191,6 +197,8 @@ TfrmPiano::TfrmPiano(DiaryWorkspace &workspace, const QDate &today)
                         txtDeficit,
                         findChild<QPushButton *>("btnCalcola"),
                         btnUsa,
+                        findChild<QPushButton *>("btnStampaPiano"),
+                        findChild<QPushButton *>("btnResoconto"),
                         findChild<QPushButton *>("btnSalva"),
                         findChild<QPushButton *>("btnAnnulla"),
                         guida};
@@ -352,8 +360,18 @@ void TfrmPiano::buildProposalPanel(QWidget *pan) {
 }
 
 void TfrmPiano::buildBottom(QWidget *pan) {
+    auto *btnStampaPiano = dialogButton(pan, "btnStampaPiano", "Sta&mpa piano", {14, 584, 160, 36});
+    auto *btnResoconto = dialogButton(pan, "btnResoconto", "Res&oconto", {186, 584, 160, 36});
+    btnStampaPiano->setAccessibleName("Stampa piano");
+    btnResoconto->setAccessibleName("Resoconto");
+    hinted(btnStampaPiano, "Stampa il piano salvato in vigore, su una pagina A4 per il paziente: "
+                           "per pasto le chilocalorie e i grammi di ogni nutriente.");
+    hinted(btnResoconto, "Stampa il resoconto di un periodo per la visita: peso, medie del "
+                         "mangiato contro il piano, giorni nel piano e note delle schede.");
+    Safe::connect(btnStampaPiano, &QPushButton::clicked, this, &TfrmPiano::btnStampaPianoClick);
+    Safe::connect(btnResoconto, &QPushButton::clicked, this, &TfrmPiano::btnResocontoClick);
     auto *shpInfo = styledBox(
-        pan, "shpInfo", {14, 584, 620, 38},
+        pan, "shpInfo", {14, 630, 620, 38},
         QStringLiteral("background: %1; border-radius: 6px;").arg(Look::kMediumBlue.name()));
     panInfo = new QLabel(shpInfo);
     panInfo->setObjectName("panInfo");
@@ -362,8 +380,8 @@ void TfrmPiano::buildBottom(QWidget *pan) {
     panInfo->setStyleSheet("color: white;");
     panInfo->setWordWrap(true);
     panInfo->setAccessibleName("Suggerimento");
-    auto *btnSalva = dialogButton(pan, "btnSalva", "&Salva", {646, 585, 114, 36});
-    auto *btnAnnulla = dialogButton(pan, "btnAnnulla", "Annulla", {772, 585, 114, 36});
+    auto *btnSalva = dialogButton(pan, "btnSalva", "&Salva", {646, 631, 114, 36});
+    auto *btnAnnulla = dialogButton(pan, "btnAnnulla", "Annulla", {772, 631, 114, 36});
     hinted(btnSalva, "Salva il piano nel file accanto al diario e chiude la finestra.");
     hinted(btnAnnulla, "Chiude la finestra; se il piano è cambiato chiede prima se salvarlo "
                        "(Esc).");
@@ -739,6 +757,46 @@ bool TfrmPiano::save() {
     loaded_ = edited_;
     dirty_ = false;
     return true;
+}
+
+bool TfrmPiano::readyToPrint() {
+    if (!dirty_)
+        return true;
+    switch (Msg::ask(this, QStringLiteral("Il piano alimentare è stato modificato: salvarlo prima "
+                                          "di stampare? Con No si stampa il piano com'era "
+                                          "salvato."))) {
+    case Msg::Answer::Yes:
+        return save();
+    case Msg::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmPiano::btnStampaPianoClick() {
+    if (!readyToPrint())
+        return;
+    // Only what was saved: a page handed to the patient is the plan on file.
+    const Prescription *p = PlanTable::toPrint(loaded_, today_);
+    if (!p) {
+        Msg::warning(this, QStringLiteral("Attenzione: non c'è un piano salvato da stampare: "
+                                          "indicare il piano e premere Salva."));
+        return;
+    }
+    const Prescription plan = *p;
+    const QString name = workspace_.diaryName();
+    QPrinter printer(QPrinter::HighResolution);
+    PlanPrint::setUp(printer, QStringLiteral("Piano alimentare - %1").arg(Formats::trim(name)));
+    printWithDialog(this, printer, PdfFileName::forToday(name, QStringLiteral("piano")), 1,
+                    [&](QPrinter &chosen) { return PlanPrint::plan(chosen, name, plan, today_); });
+}
+
+void TfrmPiano::btnResocontoClick() {
+    if (!readyToPrint())
+        return;
+    TfrmResoconto frm(this, workspace_, loaded_, firstCard_, today_);
+    frm.exec();
 }
 
 void TfrmPiano::btnSalvaClick() {

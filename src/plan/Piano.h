@@ -39,6 +39,8 @@ public:
     void btnCopiaClick();
     void btnCalcolaClick();
     void btnUsaClick();
+    void btnStampaPianoClick();
+    void btnResocontoClick();
     void btnSalvaClick();
     void reject() override;
 
@@ -63,6 +65,9 @@ private:
     void fillPrescriptions();
     int dayShown() const;
     bool save();
+    // Printing uses the saved plan: unsaved changes are saved first, or left
+    // out, as the user says; false when the print is called off.
+    bool readyToPrint();
     void edited() { dirty_ = true; }
 
     DiaryWorkspace &workspace_;
