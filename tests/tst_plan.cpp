@@ -1,3 +1,4 @@
+#include "merge/SideFiles.h"
 #include "plan/MealPlan.h"
 #include "plan/PlanJudgement.h"
 #include "plan/PlanStore.h"
@@ -112,6 +113,7 @@ private slots:
     void lastReportFile_data();
     void lastReportFile();
     void lastReportSavedAndDefaultStart();
+    void lastReportMerges();
 };
 
 void TestPlan::energyFormula_data() {
@@ -844,6 +846,37 @@ void TestPlan::lastReportSavedAndDefaultStart() {
     QCOMPARE(VisitReport::defaultFrom({}, first, today), first);
     QCOMPARE(VisitReport::defaultFrom(today, first, today), today); // already reported today
     QCOMPARE(VisitReport::defaultFrom({}, {}, today), today);       // no card at all
+}
+
+void TestPlan::lastReportMerges() {
+    const auto kind = std::find_if(SideFiles::kinds().begin(), SideFiles::kinds().end(),
+                                   [](const auto *k) { return k->suffix() == ".resoconto"; });
+    QVERIFY(kind != SideFiles::kinds().end());
+    Folder f;
+    const QString ours = f.dir.filePath("Rossi.resoconto");
+    const QString theirs = f.dir.filePath("altro.resoconto");
+    const QByteArray later = VisitReport::formatLastReport(QDate(2024, 3, 20));
+    Fixtures::writeFile(theirs, later);
+    SideFiles::Diff d;
+    QString problem;
+    // Only theirs has one: it is taken.
+    QVERIFY(SideFiles::compare(**kind, ours, theirs, d, &problem));
+    QCOMPARE(d.items.size(), 1);
+    QVERIFY(!d.items[0].conflict());
+    QCOMPARE(SideFiles::merged(d), later);
+    // Both, different: a conflict that keeps ours unless theirs is chosen.
+    const QByteArray earlier = VisitReport::formatLastReport(QDate(2024, 3, 10));
+    Fixtures::writeFile(ours, earlier);
+    QVERIFY(SideFiles::compare(**kind, ours, theirs, d, &problem));
+    QCOMPARE(d.items.size(), 1);
+    QVERIFY(d.items[0].conflict());
+    QCOMPARE(SideFiles::merged(d), earlier);
+    d.items[0].takeTheirs = true;
+    QCOMPARE(SideFiles::merged(d), later);
+    // A damaged one merges nothing and is named.
+    Fixtures::writeFile(theirs, "fino al ieri\r\n");
+    QVERIFY(!SideFiles::compare(**kind, ours, theirs, d, &problem));
+    QVERIFY2(problem.contains("altro.resoconto"), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestPlan)
