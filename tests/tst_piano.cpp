@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+
 using Boxes = QList<ScriptedMessages::Box>;
 using MealPlan::Amount;
 
@@ -489,13 +491,17 @@ void TestPiano::stampaPianoPrintsTheSavedPlan() {
 
     // Resoconto opens over the window, from the diary's first card.
     QString from;
-    QTimer::singleShot(0, frm_, [&from] {
+    // Waits for the dialog's own event loop, then reads and closes it.
+    std::function<void()> closeIt = [&] {
         auto *w = qobject_cast<TfrmResoconto *>(QApplication::activeModalWidget());
-        if (!w)
+        if (!w) {
+            QTimer::singleShot(0, frm_, closeIt);
             return;
+        }
         from = w->findChild<QLineEdit *>("txtDal")->text();
         w->reject();
-    });
+    };
+    QTimer::singleShot(0, frm_, closeIt);
     click("btnResoconto");
     QCOMPARE(from, QString("02/01/2024"));
     QVERIFY(boxes.none());

@@ -73,6 +73,8 @@ TfrmResoconto::TfrmResoconto(QWidget *owner, DiaryWorkspace &workspace,
 
     auto *btnStampa = dialogButton(pan, "btnStampa", "&Stampa", {150, 252, 134, 38});
     auto *btnAnnulla = dialogButton(pan, "btnAnnulla", "Annulla", {294, 252, 134, 38});
+    btnStampa->setAccessibleName(QStringLiteral("Stampa"));
+    btnAnnulla->setAccessibleName(QStringLiteral("Annulla"));
     btnStampa->setDefault(true);
     hinted(txtDal, "Il primo giorno del resoconto (gg/mm/aaaa): di solito il giorno dopo il "
                    "resoconto precedente.");
