@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "PdfText.h"
+#include "ReportCards.h"
 #include "ScriptedMessages.h"
 #include "TestMain.h"
 
@@ -411,20 +412,6 @@ MealPlan::DayPlan dayPlan(double kcal, std::array<double, MealPlan::kMeals> shar
 // pdftotext lays columns out with runs of spaces: one space between words.
 QString words(const QString &pdf) { return pdfText(pdf).simplified(); }
 
-TScheda reportCard(const QString &date, const QString &weight, const QString &target,
-                   const QString &kcal, const QString &proteins, const QString &fats,
-                   const QString &note = {}) {
-    TScheda c;
-    c[Scheda::Paziente] = "Rossi";
-    c[Scheda::Data] = date;
-    c[Scheda::Peso] = weight;
-    c[Scheda::Obiettivo] = target;
-    c[Scheda::TotKcal] = kcal;
-    c[Scheda::PraProteine] = proteins;
-    c[Scheda::PraGrassi] = fats;
-    c[Scheda::Note] = note;
-    return c;
-}
 } // namespace
 
 void TestPiano::printTo(const QString &pdf) {
@@ -535,6 +522,8 @@ void TestPiano::resocontoPrintsThePeriod() {
     auto *al = w.findChild<QLineEdit *>("txtAl");
     QCOMPARE(dal->text(), QString("01/03/2024")); // no report before: the first card
     QCOMPARE(al->text(), QString("11/03/2024"));
+    al->setFocus();
+    QTRY_VERIFY(w.findChild<QLabel *>("panInfo")->text().startsWith("L'ultimo giorno"));
     // Not a day, or a period that ends before it starts: nothing printed.
     for (const auto &[from, to] :
          {std::pair{"31/02/2024", "11/03/2024"}, std::pair{"05/03/2024", "1/3"},

@@ -9,6 +9,7 @@
 #include "storage/Scheda.h"
 
 #include "Fixtures.h"
+#include "ReportCards.h"
 
 #include <QDir>
 #include <QFile>
@@ -716,24 +717,6 @@ void TestPlan::printedTablesByMeal() {
     QCOMPARE(shares, week[1].total.share);
     QCOMPARE(kcal, week[1].total.kcal);
 }
-
-namespace {
-// A card for the report: date, weight and target, total kcal (or meals),
-// proteins and fats in grams (in lunch), and a note.
-TScheda reportCard(const QString &date, const QString &weight, const QString &target,
-                   const QString &kcal, const QString &proteins, const QString &fats,
-                   const QString &note = {}) {
-    TScheda c;
-    c[Scheda::Data] = date;
-    c[Scheda::Peso] = weight;
-    c[Scheda::Obiettivo] = target;
-    c[Scheda::TotKcal] = kcal;
-    c[Scheda::PraProteine] = proteins;
-    c[Scheda::PraGrassi] = fats;
-    c[Scheda::Note] = note;
-    return c;
-}
-} // namespace
 
 void TestPlan::visitReportFigures() {
     // 1800 kcal a day from 01/03/2024, 90 g of proteins, fats 30 % = 60 g.

@@ -2,6 +2,7 @@
 
 #include "help/Guida.h"
 #include "lists/PdfFileName.h"
+#include "plan/HintLine.h"
 #include "plan/PlanPrint.h"
 #include "plan/PlanStore.h"
 #include "plan/PlanTable.h"
@@ -20,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -43,6 +43,10 @@ constexpr char kWhiteBox[] = "background: white; border-radius: 8px;";
 const QString kWhitePanel = QString::fromLatin1(kWhiteBox);
 const QString kBlueText = QStringLiteral("color: %1;").arg(Look::kMediumBlue.name());
 const QString kDefaultDeficit = QStringLiteral("500");
+// The prints show the saved plan only.
+const QString kPrintQuestion = QStringLiteral("Il piano alimentare è stato modificato: salvarlo "
+                                              "prima di stampare? Con No si stampa il piano "
+                                              "com'era salvato.");
 
 using DialogParts::Kind;
 
@@ -130,7 +134,7 @@ QDate nextStart(const MealPlan::History &h, const QDate &today, const QDate &fir
 TfrmPiano::TfrmPiano(DiaryWorkspace &workspace, const QDate &today)
     : FixedDialog(workspace.ownerWidget(), "frmPiano",
                   QStringLiteral(" Nutrevo - Piano alimentare"), kClient),
-      workspace_(workspace), today_(today) {
+      workspace_(workspace), today_(today), hints_(new HintLine(this)) {
     QWidget *pan = panel();
     const DialogParts::Parts parts(pan, kRows);
     parts.get<QLabel>("imgLogo")->setText(
@@ -370,16 +374,7 @@ void TfrmPiano::buildBottom(QWidget *pan) {
                          "mangiato contro il piano, giorni nel piano e note delle schede.");
     Safe::connect(btnStampaPiano, &QPushButton::clicked, this, &TfrmPiano::btnStampaPianoClick);
     Safe::connect(btnResoconto, &QPushButton::clicked, this, &TfrmPiano::btnResocontoClick);
-    auto *shpInfo = styledBox(
-        pan, "shpInfo", {14, 630, 620, 38},
-        QStringLiteral("background: %1; border-radius: 6px;").arg(Look::kMediumBlue.name()));
-    panInfo = new QLabel(shpInfo);
-    panInfo->setObjectName("panInfo");
-    panInfo->setGeometry(10, 0, 600, 38);
-    panInfo->setFont(Look::font("Tahoma", 10));
-    panInfo->setStyleSheet("color: white;");
-    panInfo->setWordWrap(true);
-    panInfo->setAccessibleName("Suggerimento");
+    panInfo = hints_->build(pan, {14, 630, 620, 38}, 10);
     auto *btnSalva = dialogButton(pan, "btnSalva", "&Salva", {646, 631, 114, 36});
     auto *btnAnnulla = dialogButton(pan, "btnAnnulla", "Annulla", {772, 631, 114, 36});
     hinted(btnSalva, "Salva il piano nel file accanto al diario e chiude la finestra.");
@@ -389,21 +384,7 @@ void TfrmPiano::buildBottom(QWidget *pan) {
     Safe::connect(btnAnnulla, &QPushButton::clicked, this, &TfrmPiano::reject);
 }
 
-void TfrmPiano::hinted(QWidget *w, const QString &hint) {
-    w->setToolTip(hint);
-    w->setAccessibleDescription(hint);
-    w->setProperty("hint", hint);
-    w->installEventFilter(this);
-}
-
-bool TfrmPiano::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::Enter) {
-        const QVariant hint = watched->property("hint");
-        if (hint.isValid())
-            panInfo->setText(hint.toString());
-    }
-    return FixedDialog::eventFilter(watched, event);
-}
+void TfrmPiano::hinted(QWidget *w, const QString &hint) { hints_->add(w, hint); }
 
 void TfrmPiano::open(DiaryWorkspace &workspace) {
     TfrmPiano frm(workspace);
@@ -759,12 +740,10 @@ bool TfrmPiano::save() {
     return true;
 }
 
-bool TfrmPiano::readyToPrint() {
+bool TfrmPiano::settleChanges(const QString &question) {
     if (!dirty_)
         return true;
-    switch (Msg::ask(this, QStringLiteral("Il piano alimentare è stato modificato: salvarlo prima "
-                                          "di stampare? Con No si stampa il piano com'era "
-                                          "salvato."))) {
+    switch (Msg::ask(this, question)) {
     case Msg::Answer::Yes:
         return save();
     case Msg::Answer::No:
@@ -775,7 +754,7 @@ bool TfrmPiano::readyToPrint() {
 }
 
 void TfrmPiano::btnStampaPianoClick() {
-    if (!readyToPrint())
+    if (!settleChanges(kPrintQuestion))
         return;
     // Only what was saved: a page handed to the patient is the plan on file.
     const Prescription *p = PlanTable::toPrint(loaded_, today_);
@@ -793,7 +772,7 @@ void TfrmPiano::btnStampaPianoClick() {
 }
 
 void TfrmPiano::btnResocontoClick() {
-    if (!readyToPrint())
+    if (!settleChanges(kPrintQuestion))
         return;
     TfrmResoconto frm(this, workspace_, loaded_, firstCard_, today_);
     frm.exec();
@@ -805,18 +784,7 @@ void TfrmPiano::btnSalvaClick() {
 }
 
 void TfrmPiano::reject() {
-    if (dirty_) {
-        switch (Msg::ask(this, QStringLiteral("Il piano alimentare è stato modificato: salvarlo "
-                                              "prima di chiudere?"))) {
-        case Msg::Answer::Yes:
-            if (!save())
-                return;
-            break;
-        case Msg::Answer::No:
-            break;
-        default:
-            return;
-        }
-    }
-    FixedDialog::reject();
+    if (settleChanges(QStringLiteral("Il piano alimentare è stato modificato: salvarlo prima di "
+                                     "chiudere?")))
+        FixedDialog::reject();
 }

@@ -9,6 +9,7 @@
 #include <array>
 
 class DiaryWorkspace;
+class HintLine;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -44,9 +45,6 @@ public:
     void btnSalvaClick();
     void reject() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildPlanPanel(QWidget *pan);
     void buildProposalPanel(QWidget *pan);
@@ -65,9 +63,9 @@ private:
     void fillPrescriptions();
     int dayShown() const;
     bool save();
-    // Printing uses the saved plan: unsaved changes are saved first, or left
-    // out, as the user says; false when the print is called off.
-    bool readyToPrint();
+    // Unsaved changes are saved, or left out, as the user answers the
+    // question; false when the user calls it off or the save fails.
+    bool settleChanges(const QString &question);
     void edited() { dirty_ = true; }
 
     DiaryWorkspace &workspace_;
@@ -84,6 +82,7 @@ private:
     bool showing_ = false; // fields filled by the program, not typed
     std::array<MealPlan::Amount::Unit, MealPlan::kNutrients> units_{};
     RestingEnergy::Proposal proposal_;
+    HintLine *hints_;
 
     QComboBox *cboPrescrizione;
     QPushButton *btnElimina;

@@ -2,6 +2,7 @@
 
 #include "help/Guida.h"
 #include "lists/PdfFileName.h"
+#include "plan/HintLine.h"
 #include "plan/PlanPrint.h"
 #include "plan/VisitReport.h"
 #include "storage/Formats.h"
@@ -11,7 +12,6 @@
 #include "ui/SafeConnect.h"
 #include "ui/Shapes.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -60,28 +60,21 @@ TfrmResoconto::TfrmResoconto(QWidget *owner, DiaryWorkspace &workspace,
     lblUltimo->setWordWrap(true);
     lblUltimo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto *shpInfo = styledBox(
-        pan, "shpInfo", {12, 198, 416, 44},
-        QStringLiteral("background: %1; border-radius: 6px;").arg(Look::kMediumBlue.name()));
-    panInfo = new QLabel(shpInfo);
-    panInfo->setObjectName("panInfo");
-    panInfo->setGeometry(8, 0, 400, 44);
-    panInfo->setFont(Look::font("Tahoma", 9));
-    panInfo->setStyleSheet("color: white;");
-    panInfo->setWordWrap(true);
-    panInfo->setAccessibleName("Suggerimento");
+    auto *hints = new HintLine(this);
+    panInfo = hints->build(pan, {12, 198, 416, 44}, 9);
 
     auto *btnStampa = dialogButton(pan, "btnStampa", "&Stampa", {150, 252, 134, 38});
     auto *btnAnnulla = dialogButton(pan, "btnAnnulla", "Annulla", {294, 252, 134, 38});
     btnStampa->setAccessibleName(QStringLiteral("Stampa"));
     btnAnnulla->setAccessibleName(QStringLiteral("Annulla"));
     btnStampa->setDefault(true);
-    hinted(txtDal, "Il primo giorno del resoconto (gg/mm/aaaa): di solito il giorno dopo il "
-                   "resoconto precedente.");
-    hinted(txtAl, "L'ultimo giorno del resoconto (gg/mm/aaaa).");
-    hinted(btnStampa, "Stampa il resoconto, su carta o in un file PDF, e ricorda la sua data di "
-                      "fine per il prossimo.");
-    hinted(btnAnnulla, "Chiude la finestra senza stampare (Esc).");
+    hints->add(txtDal, "Il primo giorno del resoconto (gg/mm/aaaa): di solito il giorno dopo il "
+                       "resoconto precedente.");
+    hints->add(txtAl, "L'ultimo giorno del resoconto (gg/mm/aaaa).");
+    hints->add(btnStampa,
+               "Stampa il resoconto, su carta o in un file PDF, e ricorda la sua data di "
+               "fine per il prossimo.");
+    hints->add(btnAnnulla, "Chiude la finestra senza stampare (Esc).");
     setTabOrder(txtDal, txtAl);
     setTabOrder(txtAl, btnStampa);
     setTabOrder(btnStampa, btnAnnulla);
@@ -103,22 +96,6 @@ TfrmResoconto::TfrmResoconto(QWidget *owner, DiaryWorkspace &workspace,
     panInfo->setText(QStringLiteral("Indicare il periodo e premere Stampa."));
     txtDal->setFocus();
     txtDal->selectAll();
-}
-
-void TfrmResoconto::hinted(QWidget *w, const QString &hint) {
-    w->setToolTip(hint);
-    w->setAccessibleDescription(hint);
-    w->setProperty("hint", hint);
-    w->installEventFilter(this);
-}
-
-bool TfrmResoconto::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::Enter) {
-        const QVariant hint = watched->property("hint");
-        if (hint.isValid())
-            panInfo->setText(hint.toString());
-    }
-    return FixedDialog::eventFilter(watched, event);
 }
 
 std::optional<QDate> TfrmResoconto::dayOf(QLineEdit *field, const QString &what) {

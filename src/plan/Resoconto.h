@@ -20,11 +20,7 @@ public:
 
     void btnStampaClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void hinted(QWidget *w, const QString &hint);
     // A day typed in a field, or a warning and the field selected.
     std::optional<QDate> dayOf(QLineEdit *field, const QString &what);
 
