@@ -1,3 +1,4 @@
+#include "diaries/DiaryFiles.h"
 #include "merge/SideFiles.h"
 #include "plan/MealPlan.h"
 #include "plan/PlanJudgement.h"
@@ -5,6 +6,7 @@
 #include "plan/PlanTable.h"
 #include "plan/RestingEnergy.h"
 #include "plan/VisitReport.h"
+#include "storage/Backups.h"
 #include "storage/Numbers.h"
 #include "storage/Scheda.h"
 
@@ -115,6 +117,7 @@ private slots:
     void lastReportFile();
     void lastReportSavedAndDefaultStart();
     void lastReportMerges();
+    void lastReportTravelsWithItsDiary();
 };
 
 void TestPlan::energyFormula_data() {
@@ -860,6 +863,25 @@ void TestPlan::lastReportMerges() {
     Fixtures::writeFile(theirs, "fino al ieri\r\n");
     QVERIFY(!SideFiles::compare(**kind, ours, theirs, d, &problem));
     QVERIFY2(problem.contains("altro.resoconto"), qPrintable(problem));
+}
+
+void TestPlan::lastReportTravelsWithItsDiary() {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + '/', diary = folder + "Oro.dia";
+    const QString copies = Backups::folderOf(folder, "Oro");
+    Fixtures::writeDiary(diary, 2);
+    QString message;
+    QVERIFY(VisitReport::saveLastReport(diary, QDate(2024, 5, 1), &message));
+    QCOMPARE(Backups::daily(folder, "Oro", QDate(2024, 5, 1)), QString());
+    QVERIFY(QFile::exists(copies + "2024-05-01.resoconto"));
+    QVERIFY(VisitReport::saveLastReport(diary, QDate(2024, 5, 20), &message));
+    QCOMPARE(Backups::restore(folder, "Oro", "2024-05-01",
+                              QDateTime(QDate(2024, 5, 21), QTime(8, 0, 0))),
+             QString());
+    QCOMPARE(VisitReport::lastReport(diary).end, QDate(2024, 5, 1));
+    QVERIFY(DiaryFiles::removeListed(folder, "Oro.dia"));
+    QVERIFY(!QFile::exists(diary));
+    QVERIFY(!QFile::exists(VisitReport::pathOf(diary)));
 }
 
 QTEST_GUILESS_MAIN(TestPlan)
