@@ -34,7 +34,7 @@ void TestHelpTopics::topics_data() {
                             << "Esportazione diario alimentare in Microsoft Excel" << 3;
     QTest::newRow("patients") << HelpTopic::Patients << "Panoramica dei pazienti" << 5;
     QTest::newRow("login") << HelpTopic::Login << "Accesso al programma" << 3;
-    QTest::newRow("plan") << HelpTopic::Plan << "Piano alimentare" << 6;
+    QTest::newRow("plan") << HelpTopic::Plan << "Piano alimentare" << 8;
     QTest::newRow("merge") << HelpTopic::Merge << "Unire e importare diari" << 5;
 }
 

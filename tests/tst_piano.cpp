@@ -1,9 +1,13 @@
 #include "Fixtures.h"
+#include "PdfText.h"
+#include "ReportCards.h"
 #include "ScriptedMessages.h"
 #include "TestMain.h"
 
 #include "plan/Piano.h"
 #include "plan/PlanStore.h"
+#include "plan/Resoconto.h"
+#include "plan/VisitReport.h"
 #include "storage/ProgramFolder.h"
 #include "ui/DiaryWorkspace.h"
 #include "workspace/Diario.h"
@@ -12,9 +16,13 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 
 using Boxes = QList<ScriptedMessages::Box>;
 using MealPlan::Amount;
@@ -54,8 +62,12 @@ private slots:
     void damagedFileIsToldNotFatal();
     void workspaceShowsThePlanBesideTheCard();
     void workspaceNamesADamagedPlanOnce();
+    void stampaPianoPrintsTheSavedPlan();
+    void resocontoPrintsThePeriod();
 
 private:
+    // Print dialogs answered by printing to pdf, and counted.
+    void printTo(const QString &pdf);
     // The workspace on the diary, shown as the user gets it.
     void openWorkspace(TfrmDiario &d);
     static QString figure(TfrmDiario &d, const char *name) {
@@ -85,6 +97,7 @@ private:
     QTemporaryDir dir_;
     FakeWorkspace *ws_ = nullptr;
     TfrmPiano *frm_ = nullptr;
+    int printed_ = 0; // print dialogs shown
 };
 
 void TestPiano::init() {
@@ -112,7 +125,7 @@ void TestPiano::open() {
 void TestPiano::typedPlanIsSavedBesideTheDiary() {
     ScriptedMessages boxes;
     open();
-    QCOMPARE(frm_->windowTitle(), QString(" Piano alimentare"));
+    QCOMPARE(frm_->windowTitle(), QString(" Nutrevo - Piano alimentare"));
     QCOMPARE(text("txtDal"), QString("01/03/2024"));
     type("txtKcal", "2000");
     // Percent typed: the grams follow, and follow the kcal too.
@@ -381,6 +394,176 @@ void TestPiano::workspaceNamesADamagedPlanOnce() {
     QVERIFY(figure(d, "lblPianoGiorno_G1").isEmpty());
     QVERIFY(boxes.none());
     ProgramFolder::setOverride({});
+}
+
+namespace {
+MealPlan::Amount grams(double v) { return {Amount::Unit::Grams, v}; }
+MealPlan::Amount percent(double v) { return {Amount::Unit::Percent, v}; }
+
+MealPlan::DayPlan dayPlan(double kcal, std::array<double, MealPlan::kMeals> shares,
+                          std::array<Amount, MealPlan::kNutrients> nutrients) {
+    MealPlan::DayPlan d;
+    d.kcal = kcal;
+    d.shares = shares;
+    d.nutrients = nutrients;
+    return d;
+}
+
+// pdftotext lays columns out with runs of spaces: one space between words.
+QString words(const QString &pdf) { return pdfText(pdf).simplified(); }
+
+} // namespace
+
+void TestPiano::printTo(const QString &pdf) {
+    printed_ = 0;
+    MessageFunnel::setPrintDialog([this, pdf](QWidget *, QPrinter &printer) {
+        ++printed_;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+}
+
+void TestPiano::stampaPianoPrintsTheSavedPlan() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    // From 02/01/2024, 1600 kcal with proteins at 25 % and 60 g of fats; on
+    // Saturdays 2200 kcal, 100 g of proteins and fats at 30 %.
+    MealPlan::Prescription p;
+    p.from = QDate(2024, 1, 2);
+    p.byWeekday = true;
+    p.days.fill(dayPlan(1600, {20, 10, 35, 10, 25}, {percent(25), grams(60), {}}));
+    p.days[5] = dayPlan(2200, {15, 5, 40, 10, 30}, {grams(100), percent(30), {}});
+    QCOMPARE(PlanStore::save(ws_->diaryPath(), {{p}}, {}).outcome,
+             PlanStore::Saved::Outcome::Saved);
+    const QString pdf = dir_.filePath("piano.pdf");
+    printTo(pdf);
+    const auto standIn = qScopeGuard([] { MessageFunnel::setPrintDialog({}); });
+    ScriptedMessages boxes;
+    open();
+    click("btnStampaPiano");
+    QCOMPARE(printed_, 1);
+    QString text = words(pdf);
+    QVERIFY2(text.contains("Piano alimentare Rossi Valido dal 02/01/2024"), qPrintable(text));
+    // By hand: lunch 35 % of 1600 kcal, of 100 g of proteins and 60 g of fats.
+    QVERIFY(text.contains(QString::fromUtf8(
+        "Lunedì, Martedì, Mercoledì, Giovedì, Venerdì e Domenica Pasto Quota kcal Proteine "
+        "Grassi Carboidrati Colazione 20 % 320 20 g 12 g -")));
+    QVERIFY(text.contains("Pranzo 35 % 560 35 g 21 g -"));
+    QVERIFY(text.contains("Totale 100 % 1600 100 g 60 g -"));
+    // Saturday: 40 % of 2200 kcal, 100 g of proteins, 30 % of fats = 73,3 g.
+    QVERIFY(text.contains("Sabato"));
+    QVERIFY(text.contains("Pranzo 40 % 880 40 g 29 g -"));
+    QCOMPARE(pdfText(pdf).count(u'\f'), 1);
+
+    // Monday changed on screen: Annulla prints nothing, No the plan as saved,
+    // Sì saves it first.
+    type("txtKcal", "1700");
+    boxes.answer(Msg::Answer::Cancel);
+    click("btnStampaPiano");
+    QCOMPARE(boxes.take().size(), 1);
+    QCOMPARE(printed_, 1);
+    boxes.answer(Msg::Answer::No);
+    click("btnStampaPiano");
+    QCOMPARE(boxes.take().size(), 1);
+    QCOMPARE(printed_, 2);
+    QVERIFY(!words(pdf).contains("1700"));
+    click("btnStampaPiano");
+    QCOMPARE(boxes.take().size(), 1);
+    QCOMPARE(printed_, 3);
+    text = words(pdf);
+    QVERIFY2(text.contains("Totale 100 % 1700"), qPrintable(text));
+    QVERIFY(text.contains(QString::fromUtf8("Martedì, Mercoledì, Giovedì, Venerdì e Domenica")));
+    QCOMPARE(PlanStore::load(ws_->diaryPath()).history.dayOn(QDate(2024, 3, 4))->kcal, 1700.0);
+
+    // Resoconto opens over the window, from the diary's first card.
+    QString from;
+    // Waits for the dialog's own event loop, then reads and closes it.
+    std::function<void()> closeIt = [&] {
+        auto *w = qobject_cast<TfrmResoconto *>(QApplication::activeModalWidget());
+        if (!w) {
+            QTimer::singleShot(0, frm_, closeIt);
+            return;
+        }
+        from = w->findChild<QLineEdit *>("txtDal")->text();
+        w->reject();
+    };
+    QTimer::singleShot(0, frm_, closeIt);
+    click("btnResoconto");
+    QCOMPARE(from, QString("02/01/2024"));
+    QVERIFY(boxes.none());
+}
+
+void TestPiano::resocontoPrintsThePeriod() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    QByteArray diary;
+    for (const TScheda &c :
+         {reportCard("01/03/2024", "82", "75", "1800", "90", "60"),
+          reportCard("05/03/2024", "80", "75", "2000", "100", "70", "Inizio della dieta"),
+          reportCard("06/03/2024", "", "", "1600", "90", "60", "Cena fuori"),
+          reportCard("08/03/2024", "79", "75", "", "", "", "Pesata al mattino"),
+          reportCard("11/03/2024", "78,8", "74", "1900", "85", "65"),
+          reportCard("12/03/2024", "77", "74", "1500", "70", "50", "Dopo il periodo")})
+        diary += c.toBytes();
+    Fixtures::writeFile(ws_->diaryPath(), diary);
+    MealPlan::Prescription p;
+    p.from = QDate(2024, 3, 1);
+    p.days.fill(dayPlan(1800, {20, 10, 35, 10, 25}, {grams(90), percent(30), {}}));
+    const MealPlan::History plan{{p}};
+    const QString pdf = dir_.filePath("resoconto.pdf");
+    printTo(pdf);
+    const auto standIn = qScopeGuard([] { MessageFunnel::setPrintDialog({}); });
+    ScriptedMessages boxes;
+
+    TfrmResoconto w(&ws_->owner, *ws_, plan, QDate(2024, 3, 1), QDate(2024, 3, 11));
+    w.show();
+    auto *dal = w.findChild<QLineEdit *>("txtDal");
+    auto *al = w.findChild<QLineEdit *>("txtAl");
+    QCOMPARE(dal->text(), QString("01/03/2024")); // no report before: the first card
+    QCOMPARE(al->text(), QString("11/03/2024"));
+    al->setFocus();
+    QTRY_VERIFY(w.findChild<QLabel *>("panInfo")->text().startsWith("L'ultimo giorno"));
+    // Not a day, or a period that ends before it starts: nothing printed.
+    for (const auto &[from, to] :
+         {std::pair{"31/02/2024", "11/03/2024"}, std::pair{"05/03/2024", "1/3"},
+          std::pair{"12/03/2024", "11/03/2024"}}) {
+        dal->setText(QString::fromLatin1(from));
+        al->setText(QString::fromLatin1(to));
+        w.btnStampaClick();
+        const Boxes shown = boxes.take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, Msg::Kind::Warning);
+    }
+    QCOMPARE(printed_, 0);
+    dal->setText("05/03/2024");
+    al->setText("11/03/2024");
+    w.btnStampaClick();
+    QCOMPARE(printed_, 1);
+    QVERIFY(!w.isVisible());
+    QVERIFY(boxes.none());
+
+    // By hand: 4 days with a card of 7; 80 -> 78,8 kg in 6 days; kcal
+    // (2000 + 1600 + 1900) / 3, proteins (100 + 90 + 85) / 3, fats 195 / 3;
+    // only 1900 kcal is within 10 % of 1800.
+    const QString raw = pdfText(pdf);
+    QCOMPARE(raw.count(u'\f'), 2); // the notes on a page of their own
+    const QString text = raw.simplified();
+    for (const char *line :
+         {"Resoconto Rossi", "Periodo: dal 05/03/2024 al 11/03/2024 (7 giorni)",
+          "Giorni con una scheda: 4 su 7", "Peso: da 80,0 kg (05/03/2024) a 78,8 kg (11/03/2024)",
+          "Variazione: -1,2 kg, -1,4 kg a settimana", "Obiettivo: 74,0 kg (mancano 4,8 kg)",
+          "Chilocalorie: 1833 kcal (piano 1800 kcal)", "Proteine: 92 g (piano 90 g)",
+          "Grassi: 65 g (piano 60 g)", "Giorni nel piano: 1 su 4 con una scheda",
+          "Media mobile di 7 giorni", "05/03/2024 Inizio della dieta", "06/03/2024 Cena fuori",
+          "08/03/2024 Pesata al mattino"})
+        QVERIFY2(text.contains(QString::fromLatin1(line)), line);
+    QVERIFY(!text.contains("Dopo il periodo"));
+
+    // The next report starts the day after this one.
+    QCOMPARE(VisitReport::lastReport(ws_->diaryPath()).end, QDate(2024, 3, 11));
+    TfrmResoconto next(&ws_->owner, *ws_, plan, QDate(2024, 3, 1), QDate(2024, 3, 20));
+    QCOMPARE(next.findChild<QLineEdit *>("txtDal")->text(), QString("12/03/2024"));
 }
 
 NUTREVO_TEST_MAIN(TestPiano)

@@ -1,11 +1,17 @@
+#include "diaries/DiaryFiles.h"
+#include "merge/SideFiles.h"
 #include "plan/MealPlan.h"
 #include "plan/PlanJudgement.h"
 #include "plan/PlanStore.h"
+#include "plan/PlanTable.h"
 #include "plan/RestingEnergy.h"
+#include "plan/VisitReport.h"
+#include "storage/Backups.h"
 #include "storage/Numbers.h"
 #include "storage/Scheda.h"
 
 #include "Fixtures.h"
+#include "ReportCards.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,6 +110,14 @@ private slots:
     void daysOnPlan();
     void workspaceWords();
     void kcalStepsOverAPeriod();
+    void printedTablesByMeal();
+    void visitReportFigures();
+    void visitReportWithoutWeightsOrPlan();
+    void lastReportFile_data();
+    void lastReportFile();
+    void lastReportSavedAndDefaultStart();
+    void lastReportMerges();
+    void lastReportTravelsWithItsDiary();
 };
 
 void TestPlan::energyFormula_data() {
@@ -663,6 +677,211 @@ void TestPlan::kcalStepsOverAPeriod() {
     }
     QVERIFY(PlanJudgement::kcalSteps({}, QDate(2024, 3, 1), QDate(2024, 3, 9)).isEmpty());
     QVERIFY(PlanJudgement::kcalSteps(twoPrescriptions(), {}, {}).isEmpty());
+}
+
+void TestPlan::printedTablesByMeal() {
+    const History h = twoPrescriptions();
+    QCOMPARE(PlanTable::toPrint(h, QDate(2024, 3, 20)), &h.prescriptions[1]);
+    QCOMPARE(PlanTable::toPrint(h, QDate(2024, 2, 1)), &h.prescriptions[0]); // the one to come
+    QVERIFY(!PlanTable::toPrint(History{}, QDate(2024, 2, 1)));
+
+    const QList<PlanTable::Table> one = PlanTable::tables(h.prescriptions[0]);
+    QCOMPARE(one.size(), 1);
+    QCOMPARE(PlanTable::daysText(one[0]), QString("Tutti i giorni"));
+    QCOMPARE(one[0].rows.size(), kMeals);
+    QCOMPARE(one[0].rows[4].name, QString("Cena"));
+    QCOMPARE(one[0].rows[4].kcal, 450.0);
+    QVERIFY(!one[0].total.grams[0]);
+
+    // Saturday differs: the other six days share one table. Weekdays: 25 % of
+    // 1600 kcal of proteins = 100 g, 60 g of fats, no carbohydrates.
+    const QList<PlanTable::Table> week = PlanTable::tables(h.prescriptions[1]);
+    QCOMPARE(week.size(), 2);
+    QCOMPARE(PlanTable::daysText(week[0]),
+             QString::fromUtf8("Lunedì, Martedì, Mercoledì, Giovedì, Venerdì e Domenica"));
+    QCOMPARE(PlanTable::daysText(week[1]), QString("Sabato"));
+    const PlanTable::Row &pranzo = week[0].rows[2];
+    QCOMPARE(pranzo.share, 35.0);
+    QCOMPARE(pranzo.kcal, 560.0);
+    QCOMPARE(*pranzo.grams[Proteine], 35.0);
+    QCOMPARE(*pranzo.grams[Grassi], 21.0);
+    QVERIFY(!pranzo.grams[Carboidrati]);
+    QCOMPARE(week[0].total.kcal, 1600.0);
+    QCOMPARE(*week[0].total.grams[Proteine], 100.0);
+    // Saturday: 2200 kcal, lunch 40 %, fats 30 % = 73,3 g.
+    QCOMPARE(week[1].rows[2].kcal, 880.0);
+    QCOMPARE(*week[1].rows[2].grams[Proteine], 40.0);
+    QVERIFY(qFuzzyCompare(*week[1].rows[2].grams[Grassi], 660.0 / 9 * 0.4));
+    double shares = 0, kcal = 0;
+    for (const PlanTable::Row &r : week[1].rows) {
+        shares += r.share;
+        kcal += r.kcal;
+    }
+    QCOMPARE(shares, week[1].total.share);
+    QCOMPARE(kcal, week[1].total.kcal);
+}
+
+void TestPlan::visitReportFigures() {
+    // 1800 kcal a day from 01/03/2024, 90 g of proteins, fats 30 % = 60 g.
+    const History plan{
+        {every(QDate(2024, 3, 1), day(1800, {20, 10, 35, 10, 25}, {grams(90), percent(30), {}}))}};
+    TScheda split = reportCard("06/03/2024", "", "", "", "50", "20", "Colazione saltata");
+    split[Scheda::ColKcal] = "300";
+    split[Scheda::PraKcal] = "1400"; // 1700 kcal, no total: a later card of the day wins
+    split[Scheda::ColProteine] = "30";
+    const QList<TScheda> cards{
+        reportCard("01/03/2024", "82", "75", "1800", "90", "60"), // before: average only
+        reportCard("05/03/2024", "80", "75", "2000", "100", "70", "Inizio"),
+        split,
+        reportCard("06/03/2024", "", "", "1600", "90", "60", "Cena fuori"),
+        reportCard("08/03/2024", "79", "75", "", "", "", "Pesata"),
+        reportCard("11/03/2024", "78,8", "74", "1900", "85", "65"),
+        reportCard("12/03/2024", "77", "74", "1500", "70", "50", "Dopo"), // after
+    };
+    const VisitReport::Figures f =
+        VisitReport::compute(cards, plan, QDate(2024, 3, 5), QDate(2024, 3, 11));
+    // By hand: 4 days with a card of 7; weight 80 -> 78,8 over 6 days; kcal
+    // (2000 + 1600 + 1900) / 3, proteins (100 + 90 + 85) / 3, fats (70 + 60 +
+    // 65) / 3; on plan only 1900 (2000 and 1600 are 11 % off, 08/03 has none).
+    QCOMPARE(f.chart.size(), std::size_t(4));
+    // The 82 kg of 01/03 holds four days of the week ending 05/03.
+    QVERIFY(qFuzzyCompare(f.chart.front().average, (82.0 * 4 + 80) / 5));
+    QCOMPARE(
+        VisitReport::lines(f),
+        QStringList(
+            {"Periodo: dal 05/03/2024 al 11/03/2024 (7 giorni)", "Giorni con una scheda: 4 su 7",
+             "Peso: da 80,0 kg (05/03/2024) a 78,8 kg (11/03/2024)",
+             "Variazione: -1,2 kg, -1,4 kg a settimana", "Obiettivo: 74,0 kg (mancano 4,8 kg)",
+             "Media al giorno, su 3 giorni con le chilocalorie:",
+             "Chilocalorie: 1833 kcal (piano 1800 kcal)", "Proteine: 92 g (piano 90 g)",
+             "Grassi: 65 g (piano 60 g)", "Carboidrati: 0 g (piano -)",
+             "Giorni nel piano: 1 su 4 con una scheda"}));
+    QCOMPARE(f.notes.size(), 4);
+    QCOMPARE(f.notes[1].date, QDate(2024, 3, 6));
+    QCOMPARE(f.notes[1].text, QString("Colazione saltata"));
+    QCOMPARE(f.notes[2].text, QString("Cena fuori"));
+    QCOMPARE(f.notes[3].text, QString("Pesata"));
+}
+
+void TestPlan::visitReportWithoutWeightsOrPlan() {
+    const QList<TScheda> cards{reportCard("05/03/2024", "", "", "1500", "", "")};
+    const VisitReport::Figures f =
+        VisitReport::compute(cards, History{}, QDate(2024, 3, 5), QDate(2024, 3, 5));
+    const QStringList lines = VisitReport::lines(f);
+    QVERIFY(lines.contains("Peso: nessuna pesata nel periodo"));
+    QVERIFY(lines.contains("Chilocalorie: 1500 kcal (piano -)"));
+    QVERIFY(lines.contains("Giorni nel piano: 0 su 1 con una scheda (1 senza un piano in vigore)"));
+}
+
+void TestPlan::lastReportFile_data() {
+    QTest::addColumn<QByteArray>("content"); // "link" for a link to a good file
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("written form") << QByteArray("NUTREVO-RESOCONTO 1\r\nfino al 10/03/2024\r\n")
+                                  << QDate(2024, 3, 10) << false;
+    QTest::newRow("LF and BOM") << QByteArray("\xEF\xBB\xBFNUTREVO-RESOCONTO 1\nfino al 29/02/2024")
+                                << QDate(2024, 2, 29) << false;
+    QTest::newRow("no real day") << QByteArray("NUTREVO-RESOCONTO 1\r\nfino al 30/02/2024\r\n")
+                                 << QDate() << true;
+    QTest::newRow("another line") << QByteArray(
+                                         "NUTREVO-RESOCONTO 1\r\nfino al 10/03/2024\r\nx\r\n")
+                                  << QDate() << true;
+    QTest::newRow("other file") << QByteArray("NUTREVO-PIANO 1\r\n") << QDate() << true;
+    QTest::newRow("link") << QByteArray("link") << QDate() << true;
+}
+
+void TestPlan::lastReportFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(QDate, end);
+    QFETCH(bool, problem);
+    Folder f;
+    const QString path = VisitReport::pathOf(f.diary);
+    QCOMPARE(QFileInfo(path).fileName(), QString("Rossi.resoconto"));
+    if (content == "link") {
+        const QString real = f.dir.filePath("altro");
+        Fixtures::writeFile(real, "NUTREVO-RESOCONTO 1\r\nfino al 10/03/2024\r\n");
+        QVERIFY(QFile::link(real, path));
+    } else {
+        Fixtures::writeFile(path, content);
+    }
+    const VisitReport::LastReport r = VisitReport::lastReport(f.diary);
+    QCOMPARE(r.end, end);
+    QCOMPARE(!r.problem.isEmpty(), problem);
+    if (problem)
+        QVERIFY2(r.problem.contains("Rossi.resoconto"), qPrintable(r.problem));
+}
+
+void TestPlan::lastReportSavedAndDefaultStart() {
+    Folder f;
+    QString message;
+    // A report is never the start of a diary.
+    QVERIFY(!VisitReport::saveLastReport(f.diary, QDate(2024, 3, 10), &message));
+    QVERIFY(!message.isEmpty());
+    QVERIFY(!QFile::exists(VisitReport::pathOf(f.diary)));
+    QVERIFY(VisitReport::lastReport(f.diary).problem.isEmpty());
+
+    Fixtures::writeFile(f.diary, {});
+    QVERIFY(VisitReport::saveLastReport(f.diary, QDate(2024, 3, 10), &message));
+    QCOMPARE(Fixtures::readAll(VisitReport::pathOf(f.diary)),
+             QByteArray("NUTREVO-RESOCONTO 1\r\nfino al 10/03/2024\r\n"));
+    const QDate end = VisitReport::lastReport(f.diary).end;
+    QCOMPARE(end, QDate(2024, 3, 10));
+
+    const QDate first(2024, 1, 2), today(2024, 3, 20);
+    QCOMPARE(VisitReport::defaultFrom(end, first, today), QDate(2024, 3, 11));
+    QCOMPARE(VisitReport::defaultFrom({}, first, today), first);
+    QCOMPARE(VisitReport::defaultFrom(today, first, today), today); // already reported today
+    QCOMPARE(VisitReport::defaultFrom({}, {}, today), today);       // no card at all
+}
+
+void TestPlan::lastReportMerges() {
+    const auto kind = std::find_if(SideFiles::kinds().begin(), SideFiles::kinds().end(),
+                                   [](const auto *k) { return k->suffix() == ".resoconto"; });
+    QVERIFY(kind != SideFiles::kinds().end());
+    Folder f;
+    const QString ours = f.dir.filePath("Rossi.resoconto");
+    const QString theirs = f.dir.filePath("altro.resoconto");
+    const QByteArray later = VisitReport::formatLastReport(QDate(2024, 3, 20));
+    Fixtures::writeFile(theirs, later);
+    SideFiles::Diff d;
+    QString problem;
+    // Only theirs has one: it is taken.
+    QVERIFY(SideFiles::compare(**kind, ours, theirs, d, &problem));
+    QCOMPARE(d.items.size(), 1);
+    QVERIFY(!d.items[0].conflict());
+    QCOMPARE(SideFiles::merged(d), later);
+    // Both, different: a conflict that keeps ours unless theirs is chosen.
+    const QByteArray earlier = VisitReport::formatLastReport(QDate(2024, 3, 10));
+    Fixtures::writeFile(ours, earlier);
+    QVERIFY(SideFiles::compare(**kind, ours, theirs, d, &problem));
+    QCOMPARE(d.items.size(), 1);
+    QVERIFY(d.items[0].conflict());
+    QCOMPARE(SideFiles::merged(d), earlier);
+    d.items[0].takeTheirs = true;
+    QCOMPARE(SideFiles::merged(d), later);
+    // A damaged one merges nothing and is named.
+    Fixtures::writeFile(theirs, "fino al ieri\r\n");
+    QVERIFY(!SideFiles::compare(**kind, ours, theirs, d, &problem));
+    QVERIFY2(problem.contains("altro.resoconto"), qPrintable(problem));
+}
+
+void TestPlan::lastReportTravelsWithItsDiary() {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + '/', diary = folder + "Oro.dia";
+    const QString copies = Backups::folderOf(folder, "Oro");
+    Fixtures::writeDiary(diary, 2);
+    QString message;
+    QVERIFY(VisitReport::saveLastReport(diary, QDate(2024, 5, 1), &message));
+    QCOMPARE(Backups::daily(folder, "Oro", QDate(2024, 5, 1)), QString());
+    QVERIFY(QFile::exists(copies + "2024-05-01.resoconto"));
+    QVERIFY(VisitReport::saveLastReport(diary, QDate(2024, 5, 20), &message));
+    QCOMPARE(Backups::restore(folder, "Oro", "2024-05-01",
+                              QDateTime(QDate(2024, 5, 21), QTime(8, 0, 0))),
+             QString());
+    QCOMPARE(VisitReport::lastReport(diary).end, QDate(2024, 5, 1));
+    QVERIFY(DiaryFiles::removeListed(folder, "Oro.dia"));
+    QVERIFY(!QFile::exists(diary));
+    QVERIFY(!QFile::exists(VisitReport::pathOf(diary)));
 }
 
 QTEST_GUILESS_MAIN(TestPlan)

@@ -1,7 +1,12 @@
 #include "plan/Piano.h"
 
 #include "help/Guida.h"
+#include "lists/PdfFileName.h"
+#include "plan/HintLine.h"
+#include "plan/PlanPrint.h"
 #include "plan/PlanStore.h"
+#include "plan/PlanTable.h"
+#include "plan/Resoconto.h"
 #include "storage/Formats.h"
 #include "storage/Numbers.h"
 #include "trend/Trend.h"
@@ -16,9 +21,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -33,11 +38,15 @@ using MealPlan::Prescription;
 using MealPlan::shown;
 
 namespace {
-constexpr QSize kClient{900, 630};
+constexpr QSize kClient{900, 676};
 constexpr char kWhiteBox[] = "background: white; border-radius: 8px;";
 const QString kWhitePanel = QString::fromLatin1(kWhiteBox);
 const QString kBlueText = QStringLiteral("color: %1;").arg(Look::kMediumBlue.name());
 const QString kDefaultDeficit = QStringLiteral("500");
+// The prints show the saved plan only.
+const QString kPrintQuestion = QStringLiteral("Il piano alimentare è stato modificato: salvarlo "
+                                              "prima di stampare? Con No si stampa il piano "
+                                              "com'era salvato.");
 
 using DialogParts::Kind;
 
@@ -123,8 +132,9 @@ QDate nextStart(const MealPlan::History &h, const QDate &today, const QDate &fir
 } // namespace
 
 TfrmPiano::TfrmPiano(DiaryWorkspace &workspace, const QDate &today)
-    : FixedDialog(workspace.ownerWidget(), "frmPiano", " Piano alimentare", kClient),
-      workspace_(workspace), today_(today) {
+    : FixedDialog(workspace.ownerWidget(), "frmPiano",
+                  QStringLiteral(" Nutrevo - Piano alimentare"), kClient),
+      workspace_(workspace), today_(today), hints_(new HintLine(this)) {
     QWidget *pan = panel();
     const DialogParts::Parts parts(pan, kRows);
     parts.get<QLabel>("imgLogo")->setText(
@@ -191,6 +201,8 @@ TfrmPiano::TfrmPiano(DiaryWorkspace &workspace, const QDate &today)
                         txtDeficit,
                         findChild<QPushButton *>("btnCalcola"),
                         btnUsa,
+                        findChild<QPushButton *>("btnStampaPiano"),
+                        findChild<QPushButton *>("btnResoconto"),
                         findChild<QPushButton *>("btnSalva"),
                         findChild<QPushButton *>("btnAnnulla"),
                         guida};
@@ -352,18 +364,19 @@ void TfrmPiano::buildProposalPanel(QWidget *pan) {
 }
 
 void TfrmPiano::buildBottom(QWidget *pan) {
-    auto *shpInfo = styledBox(
-        pan, "shpInfo", {14, 584, 620, 38},
-        QStringLiteral("background: %1; border-radius: 6px;").arg(Look::kMediumBlue.name()));
-    panInfo = new QLabel(shpInfo);
-    panInfo->setObjectName("panInfo");
-    panInfo->setGeometry(10, 0, 600, 38);
-    panInfo->setFont(Look::font("Tahoma", 10));
-    panInfo->setStyleSheet("color: white;");
-    panInfo->setWordWrap(true);
-    panInfo->setAccessibleName("Suggerimento");
-    auto *btnSalva = dialogButton(pan, "btnSalva", "&Salva", {646, 585, 114, 36});
-    auto *btnAnnulla = dialogButton(pan, "btnAnnulla", "Annulla", {772, 585, 114, 36});
+    auto *btnStampaPiano = dialogButton(pan, "btnStampaPiano", "Sta&mpa piano", {14, 584, 160, 36});
+    auto *btnResoconto = dialogButton(pan, "btnResoconto", "Res&oconto", {186, 584, 160, 36});
+    btnStampaPiano->setAccessibleName("Stampa piano");
+    btnResoconto->setAccessibleName("Resoconto");
+    hinted(btnStampaPiano, "Stampa il piano salvato in vigore, su una pagina A4 per il paziente: "
+                           "per pasto le chilocalorie e i grammi di ogni nutriente.");
+    hinted(btnResoconto, "Stampa il resoconto di un periodo per la visita: peso, medie del "
+                         "mangiato contro il piano, giorni nel piano e note delle schede.");
+    Safe::connect(btnStampaPiano, &QPushButton::clicked, this, &TfrmPiano::btnStampaPianoClick);
+    Safe::connect(btnResoconto, &QPushButton::clicked, this, &TfrmPiano::btnResocontoClick);
+    panInfo = hints_->build(pan, {14, 630, 620, 38}, 10);
+    auto *btnSalva = dialogButton(pan, "btnSalva", "&Salva", {646, 631, 114, 36});
+    auto *btnAnnulla = dialogButton(pan, "btnAnnulla", "Annulla", {772, 631, 114, 36});
     hinted(btnSalva, "Salva il piano nel file accanto al diario e chiude la finestra.");
     hinted(btnAnnulla, "Chiude la finestra; se il piano è cambiato chiede prima se salvarlo "
                        "(Esc).");
@@ -371,21 +384,7 @@ void TfrmPiano::buildBottom(QWidget *pan) {
     Safe::connect(btnAnnulla, &QPushButton::clicked, this, &TfrmPiano::reject);
 }
 
-void TfrmPiano::hinted(QWidget *w, const QString &hint) {
-    w->setToolTip(hint);
-    w->setAccessibleDescription(hint);
-    w->setProperty("hint", hint);
-    w->installEventFilter(this);
-}
-
-bool TfrmPiano::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::Enter) {
-        const QVariant hint = watched->property("hint");
-        if (hint.isValid())
-            panInfo->setText(hint.toString());
-    }
-    return FixedDialog::eventFilter(watched, event);
-}
+void TfrmPiano::hinted(QWidget *w, const QString &hint) { hints_->add(w, hint); }
 
 void TfrmPiano::open(DiaryWorkspace &workspace) {
     TfrmPiano frm(workspace);
@@ -741,24 +740,51 @@ bool TfrmPiano::save() {
     return true;
 }
 
+bool TfrmPiano::settleChanges(const QString &question) {
+    if (!dirty_)
+        return true;
+    switch (Msg::ask(this, question)) {
+    case Msg::Answer::Yes:
+        return save();
+    case Msg::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmPiano::btnStampaPianoClick() {
+    if (!settleChanges(kPrintQuestion))
+        return;
+    // Only what was saved: a page handed to the patient is the plan on file.
+    const Prescription *p = PlanTable::toPrint(loaded_, today_);
+    if (!p) {
+        Msg::warning(this, QStringLiteral("Attenzione: non c'è un piano salvato da stampare: "
+                                          "indicare il piano e premere Salva."));
+        return;
+    }
+    const Prescription plan = *p;
+    const QString name = workspace_.diaryName();
+    QPrinter printer(QPrinter::HighResolution);
+    PlanPrint::setUp(printer, QStringLiteral("Piano alimentare - %1").arg(Formats::trim(name)));
+    printWithDialog(this, printer, PdfFileName::forToday(name, QStringLiteral("piano")), 1,
+                    [&](QPrinter &chosen) { return PlanPrint::plan(chosen, name, plan, today_); });
+}
+
+void TfrmPiano::btnResocontoClick() {
+    if (!settleChanges(kPrintQuestion))
+        return;
+    TfrmResoconto frm(this, workspace_, loaded_, firstCard_, today_);
+    frm.exec();
+}
+
 void TfrmPiano::btnSalvaClick() {
     if (save())
         accept();
 }
 
 void TfrmPiano::reject() {
-    if (dirty_) {
-        switch (Msg::ask(this, QStringLiteral("Il piano alimentare è stato modificato: salvarlo "
-                                              "prima di chiudere?"))) {
-        case Msg::Answer::Yes:
-            if (!save())
-                return;
-            break;
-        case Msg::Answer::No:
-            break;
-        default:
-            return;
-        }
-    }
-    FixedDialog::reject();
+    if (settleChanges(QStringLiteral("Il piano alimentare è stato modificato: salvarlo prima di "
+                                     "chiudere?")))
+        FixedDialog::reject();
 }

@@ -9,6 +9,7 @@
 #include <array>
 
 class DiaryWorkspace;
+class HintLine;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -39,11 +40,10 @@ public:
     void btnCopiaClick();
     void btnCalcolaClick();
     void btnUsaClick();
+    void btnStampaPianoClick();
+    void btnResocontoClick();
     void btnSalvaClick();
     void reject() override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildPlanPanel(QWidget *pan);
@@ -63,6 +63,9 @@ private:
     void fillPrescriptions();
     int dayShown() const;
     bool save();
+    // Unsaved changes are saved, or left out, as the user answers the
+    // question; false when the user calls it off or the save fails.
+    bool settleChanges(const QString &question);
     void edited() { dirty_ = true; }
 
     DiaryWorkspace &workspace_;
@@ -79,6 +82,7 @@ private:
     bool showing_ = false; // fields filled by the program, not typed
     std::array<MealPlan::Amount::Unit, MealPlan::kNutrients> units_{};
     RestingEnergy::Proposal proposal_;
+    HintLine *hints_;
 
     QComboBox *cboPrescrizione;
     QPushButton *btnElimina;

@@ -290,6 +290,21 @@ QStringList planParagraphs() {
             "\"oltre\". Nella finestra Andamento il piano è la linea verde a gradini del "
             "grafico delle chilocalorie, e il riepilogo conta i giorni nel piano fra quelli "
             "con una scheda. Un diario senza piano si mostra come sempre."),
+        QStringLiteral(
+            "\"Stampa piano\" (Alt+M) stampa su una pagina A4, su carta o in un file PDF, la "
+            "prescrizione salvata in vigore oggi: per ogni pasto la quota, le chilocalorie e i "
+            "grammi di proteine, grassi e carboidrati, e il totale del giorno; con un piano "
+            "diverso per giorno della settimana, una tabella per ogni piano con i suoi giorni. "
+            "Si stampa sempre il piano salvato: con modifiche non salvate il programma chiede "
+            "prima se salvarle."),
+        QStringLiteral(
+            "\"Resoconto\" (Alt+O) stampa il resoconto di un periodo per la visita: il grafico "
+            "del peso con la media mobile di 7 giorni e l'obiettivo, la variazione del peso e "
+            "il ritmo in kg a settimana, i giorni con una scheda, le medie al giorno di "
+            "chilocalorie, proteine, grassi e carboidrati rispetto al piano, i giorni nel piano "
+            "e le note delle schede, su una o due pagine. Il periodo parte dal giorno dopo il "
+            "resoconto precedente (la prima volta dalla prima scheda) e arriva a oggi; la sua "
+            "fine viene ricordata nel file nome.resoconto accanto al diario."),
     };
 }
 QStringList mergeParagraphs() {

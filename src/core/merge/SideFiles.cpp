@@ -2,6 +2,8 @@
 
 #include "foods/MealMemory.h"
 #include "plan/PlanStore.h"
+#include "plan/VisitReport.h"
+#include "storage/Formats.h"
 #include "storage/IniFile.h"
 #include "storage/SafeIo.h"
 
@@ -164,6 +166,30 @@ public:
     }
 };
 
+// The end of the last visit report: one date, which the other side's file sets whole.
+class ReportFile : public Kind {
+public:
+    QString suffix() const override { return QStringLiteral(".resoconto"); }
+    QString title() const override { return QStringLiteral("Ultimo resoconto"); }
+
+    bool read(const QByteArray &content, QList<Entry> &out, QString *why) const override {
+        if (content.isEmpty())
+            return true;
+        const std::optional<QDate> end = VisitReport::parseLastReport(content);
+        if (!end) {
+            *why = QStringLiteral("non è la data di un resoconto.");
+            return false;
+        }
+        out.append({QStringLiteral("fino al"), QStringLiteral("Ultimo resoconto fino al"),
+                    Formats::date(*end), VisitReport::formatLastReport(*end)});
+        return true;
+    }
+
+    QByteArray write(const QByteArray &ours, const QList<Entry> &set) const override {
+        return set.isEmpty() ? ours : set.last().raw;
+    }
+};
+
 // A missing file is an empty one; anything refused is said by name.
 bool readSide(const QString &path, QByteArray &content, bool *exists, QString *problem) {
     const SafeIo::Problem p = SafeIo::readCapped(path, SafeIo::kSmallFileCap, content);
@@ -181,7 +207,8 @@ const std::vector<const Kind *> &kinds() {
     static const SubjectFile subject;
     static const PlanFile plan;
     static const MealsFile meals;
-    static const std::vector<const Kind *> all{&subject, &plan, &meals};
+    static const ReportFile report;
+    static const std::vector<const Kind *> all{&subject, &plan, &meals, &report};
     return all;
 }
 

@@ -35,8 +35,9 @@ public:
 };
 
 // The kinds merged with a diary: the subject file, the plan (one entry a
-// prescription, by its date) and the remembered meals (one entry a meal, by
-// its card's date, the meal and the tie).
+// prescription, by its date), the remembered meals (one entry a meal, by
+// its card's date, the meal and the tie) and the end of the last report (one
+// entry).
 const std::vector<const Kind *> &kinds();
 
 struct Item {

@@ -26,7 +26,11 @@ inline constexpr Companion kMeals{".pasti", qint64(16) << 20, true, "gli aliment
 // The diet plan and its history of prescriptions (plan/PlanStore.h).
 inline constexpr Companion kPlan{".piano", SafeIo::kSmallFileCap, true, "il suo piano alimentare"};
 
-inline constexpr Companion kAll[] = {kSubject, kMeals, kPlan};
+// The end of the last visit report (plan/VisitReport.h).
+inline constexpr Companion kReport{".resoconto", SafeIo::kSmallFileCap, true,
+                                   "la data del suo ultimo resoconto"};
+
+inline constexpr Companion kAll[] = {kSubject, kMeals, kPlan, kReport};
 
 // "<folder><name><suffix>", name without ".dia".
 QString path(const QString &folder, const QString &name, const Companion &c);
