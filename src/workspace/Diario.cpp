@@ -269,7 +269,8 @@ void TfrmDiario::buildFields(QWidget *pan) {
 
     // Activity and notes row.
     auto *note = styledBox(pan, "shpSfondo04", {0, 666, kPanelWidth, 118}, kRowBox);
-    makeField(Attivita, note, {12, 4, 400, 20}, {12, 24, 1176, 32});
+    // The label leaves the rest of its row to the day's nutrients.
+    makeField(Attivita, note, {12, 4, 200, 20}, {12, 24, 1176, 32});
     makeField(Note, note, {12, 60, 400, 20}, {12, 80, 1176, 32});
     buildDayNutrients(note);
 }
@@ -360,9 +361,9 @@ void TfrmDiario::buildDayNutrients(QWidget *notesRow) {
     // rows are full.
     lblNutrientiGiorno = new QLabel(notesRow);
     lblNutrientiGiorno->setObjectName("lblNutrientiGiorno");
-    lblNutrientiGiorno->setGeometry(420, 4, 768, 20);
+    lblNutrientiGiorno->setGeometry(220, 4, 968, 20);
     lblNutrientiGiorno->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblNutrientiGiorno->setFont(Look::font("Verdana", 9, true));
+    lblNutrientiGiorno->setFont(Look::font("Verdana", 9));
     lblNutrientiGiorno->setStyleSheet(QStringLiteral("color: %1;").arg(Look::kDarkBlue.name()));
     lblNutrientiGiorno->setAccessibleName(
         QStringLiteral("Fibre, zuccheri, grassi saturi e sale del giorno"));
