@@ -190,9 +190,10 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (o != Qt::Horizontal || role != Qt::DisplayRole)
             return QAbstractTableModel::headerData(section, o, role);
+        // Two lines where one would not fit the column.
         static const char *const names[] = {
-            "Data",    "Peso (kg)", "Obiettivo (kg)", "Media 7 giorni (kg)",
-            "kcal",    "Fibre (g)", "Zuccheri (g)",   "Grassi saturi (g)",
+            "Data",    "Peso (kg)", "Obiettivo\n(kg)", "Media 7\ngiorni (kg)",
+            "kcal",    "Fibre (g)", "Zuccheri (g)",    "Grassi\nsaturi (g)",
             "Sale (g)"};
         return QString::fromUtf8(names[section]);
     }
