@@ -276,9 +276,6 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     // A plan file that cannot be used was named when the diary was opened:
     // here it only leaves the plan out.
     plan_ = PlanStore::load(source_.diaryPath).history;
-    // Read once here: a meals file that cannot be read whole was named when
-    // the diary was opened, and here gives the days it could read.
-    nutrients_ = DayNutrients::ofDiary(source_.diaryPath);
     refresh();
     centreOnScreen(this);
     cboPeriodo->setFocus();
@@ -496,6 +493,14 @@ void TfrmAndamento::fillKcal() {
 
 void TfrmAndamento::btnTabellaClick() {
     const bool table = btnTabella->isChecked();
+    if (table && !nutrientsRead_) {
+        // Read once, when the table is first shown: the charts do without
+        // them. A meals file that cannot be read whole was named when the
+        // diary was opened, and here gives the days it could read.
+        nutrientsRead_ = true;
+        nutrients_ = DayNutrients::ofDiary(source_.diaryPath);
+        model_->show(&series_.days, summary_.begin, summary_.end);
+    }
     const bool empty = !lblVuoto->text().isEmpty();
     tblPunti->setVisible(table);
     panGrafici->setVisible(!table && !empty);

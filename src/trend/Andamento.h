@@ -84,6 +84,7 @@ private:
     MealPlan::History plan_; // empty when the diary has none, or it cannot be used
     // Fibre, sugars, saturated fat and salt of the days with remembered meals.
     QHash<QDate, DayNutrients> nutrients_;
+    bool nutrientsRead_ = false;
     QDate today_;
     std::vector<int> drawn_; // days with a weight in the period, in date order
 

@@ -45,26 +45,36 @@ bool holds(const TScheda &card, const QByteArray &record, int meal, const Rememb
 
 constexpr unsigned kFour =
     Nutrients::Fibre | Nutrients::Zuccheri | Nutrients::Saturi | Nutrients::Sodio;
-} // namespace
 
-DayNutrients DayNutrients::of(const TScheda &card, const CardMeals &meals) {
+// The meals of `held` are those the card holds as their foods give them.
+DayNutrients summed(const TScheda &card, const std::array<const RememberedMeal *, 5> &held) {
     DayNutrients day;
-    const QByteArray record = card.toBytes();
     for (int m = 0; m < MealMemory::kMeals; ++m) {
-        const auto &remembered = meals[std::size_t(m)];
-        if (remembered && holds(card, record, m, *remembered)) {
+        if (const RememberedMeal *r = held[std::size_t(m)]) {
             day.any = true;
-            const Nutrients n = MealApply::total(remembered->lines);
+            const Nutrients n = MealApply::total(r->lines);
             day.sum += n;
             if (n.unknown & kFour)
-                day.gaps |= MissingValue;
-            if (filled(remembered->typed))
-                day.gaps |= TypedMeal;
+                day.gaps |= DayNutrients::MissingValue;
+            if (filled(r->typed))
+                day.gaps |= DayNutrients::TypedMeal;
         } else if (filled(mealOf(card, m))) {
-            day.gaps |= TypedMeal;
+            day.gaps |= DayNutrients::TypedMeal;
         }
     }
     return day;
+}
+} // namespace
+
+DayNutrients DayNutrients::of(const TScheda &card, const CardMeals &meals) {
+    const QByteArray record = card.toBytes();
+    std::array<const RememberedMeal *, 5> held{};
+    for (int m = 0; m < MealMemory::kMeals; ++m) {
+        const auto &remembered = meals[std::size_t(m)];
+        if (remembered && holds(card, record, m, *remembered))
+            held[std::size_t(m)] = &*remembered;
+    }
+    return summed(card, held);
 }
 
 QString DayNutrients::text() const {
@@ -85,25 +95,31 @@ QString DayNutrients::text() const {
 
 QHash<QDate, DayNutrients> DayNutrients::ofDiary(const QString &diaryPath, QString *problem) {
     QHash<QDate, DayNutrients> days;
+    // The dates with remembered meals, gathered while the file is read.
+    QSet<QString> dates;
     MealMemory memory;
-    memory.load(MealMemory::pathOf(diaryPath));
+    memory.load(MealMemory::pathOf(diaryPath), [&dates](const QString &date, int) {
+        dates.insert(date);
+        return true;
+    });
     if (problem)
         *problem = memory.problem();
-    QSet<QString> dates;
-    for (const MealMemory::Block &b : memory.blocks())
-        dates.insert(b.date);
     // Without a remembered meal the diary need not be read at all.
     if (dates.isEmpty())
         return days;
     DiaryFile::forEachRecord(diaryPath, [&](qint64, const char *record) {
         if (!dates.contains(Scheda::readField(record, Scheda::Data)))
             return true;
+        // A meal found by its tie is what its foods give: the file keeps no other.
+        std::array<const RememberedMeal *, 5> held{};
+        bool any = false;
+        for (int m = 0; m < MealMemory::kMeals; ++m) {
+            held[std::size_t(m)] = memory.find(m, MealMemory::tie(record, m));
+            any = any || held[std::size_t(m)];
+        }
         const QDate date = Trend::parseDate(Scheda::fieldBytes(record, Scheda::Data));
-        if (!date.isValid())
-            return true;
-        const TScheda card = TScheda::fromBytes(record);
-        if (DayNutrients d = of(card, memory.mealsOf(card)); d.any)
-            days.insert(date, d);
+        if (any && date.isValid())
+            days.insert(date, summed(TScheda::fromBytes(record), held));
         return true;
     });
     return days;
