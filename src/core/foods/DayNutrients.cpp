@@ -112,13 +112,13 @@ QHash<QDate, DayNutrients> DayNutrients::ofDiary(const QString &diaryPath, QStri
             return true;
         // A meal found by its tie is what its foods give: the file keeps no other.
         std::array<const RememberedMeal *, 5> held{};
-        bool any = false;
+        bool found = false;
         for (int m = 0; m < MealMemory::kMeals; ++m) {
             held[std::size_t(m)] = memory.find(m, MealMemory::tie(record, m));
-            any = any || held[std::size_t(m)];
+            found = found || held[std::size_t(m)];
         }
         const QDate date = Trend::parseDate(Scheda::fieldBytes(record, Scheda::Data));
-        if (any && date.isValid())
+        if (found && date.isValid())
             days.insert(date, summed(TScheda::fromBytes(record), held));
         return true;
     });
