@@ -34,3 +34,6 @@ set_tests_properties(tst_fitscreen PROPERTIES ENVIRONMENT
 nutrevo_core_test(tst_mealmemory)
 target_compile_definitions(tst_mealmemory PRIVATE NUTREVO_DIARY_DRIVER="$<TARGET_FILE:diary_driver>")
 add_dependencies(tst_mealmemory diary_driver)
+
+# Fibre, sugars, saturated fat and salt of a day from its remembered meals.
+nutrevo_core_test(tst_daynutrients)

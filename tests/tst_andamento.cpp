@@ -1,3 +1,4 @@
+#include "MealCards.h"
 #include "PdfText.h"
 #include "ScriptedMessages.h"
 #include "plan/PlanStore.h"
@@ -150,7 +151,14 @@ void TestAndamento::doubleClickOnAPointShowsItsCard() {
 
 void TestAndamento::tableShowsThePointsAndOpensACard() {
     // Card 10: a day with neither a weight nor kilocalories, drawn in no chart.
-    TfrmAndamento w(source(kFixture + QStringList{"25/03/2024|0|75|"}), nullptr, kToday);
+    TrendSource s = source(kFixture + QStringList{"25/03/2024|0|75|"});
+    // Card 11: a breakfast composed with foods on the 30th, the day's
+    // kilocalories as they were; its weight stays card 9's.
+    const CardMeals breakfast = MealCards::breakfastOnly("Mela", 0);
+    TScheda withFoods = MealCards::withMeals(MealCards::dated("30/03/2024"), breakfast);
+    withFoods[TotKcal] = "1400";
+    QVERIFY(MealMemory::saveCard(s.diaryPath, {}, withFoods, breakfast).problem.isEmpty());
+    TfrmAndamento w(std::move(s), nullptr, kToday);
     w.setPeriod(Trend::Period::Days30);
     w.show();
     w.activateWindow();
@@ -169,9 +177,15 @@ void TestAndamento::tableShowsThePointsAndOpensACard() {
             cells << table->model()->index(r, c).data().toString();
         return cells.join(u';');
     };
-    QCOMPARE(row(2), "15/03/2024;79,0;74,0;79,8;1500");
-    QCOMPARE(row(3), "20/03/2024;;;;1700"); // a day with kcal and no weight
-    QCOMPARE(row(4), "30/03/2024;78,5;74,0;78,5;1400");
+    QCOMPARE(row(2), "15/03/2024;79,0;74,0;79,8;1500;;;;");
+    QCOMPARE(row(3), "20/03/2024;;;;1700;;;;"); // a day with kcal and no weight
+    // Bread's fibre, sugars, saturated fat and salt; the apple has none, hence the stars.
+    QCOMPARE(row(4), "30/03/2024;78,5;74,0;78,5;1400;1,1 *;2,1 *;0,3 *;0,5 *");
+    QVERIFY(table->model()
+                ->index(4, 8)
+                .data(Qt::ToolTipRole)
+                .toString()
+                .endsWith("(alcuni alimenti senza dati)"));
     // The keyboard reaches the table and Enter opens the card of the row.
     auto *close = w.findChild<QPushButton *>("btnChiudi");
     close->setFocus();

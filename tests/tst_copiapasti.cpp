@@ -9,8 +9,10 @@
 #include "workspace/Diario.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -27,6 +29,7 @@ private slots:
     void repeatYesterdayCopiesEveryMealWithItsFoods();
     void copyFrom_data();
     void copyFrom();
+    void copyFromADayPickedOnTheCalendar();
 
 private:
     QString text(const char *name) { return d_->findChild<QLineEdit *>(name)->text(); }
@@ -91,9 +94,17 @@ void TestCopiaPasti::freshCard(const QString &lunch, const QString &lunchKcal) {
 
 void TestCopiaPasti::repeatYesterdayCopiesEveryMealWithItsFoods() {
     freshCard();
+    auto *nutrients = d_->findChild<QLabel *>("lblNutrientiGiorno");
+    QVERIFY(!nutrients->isVisible()); // no meal composed with foods: as before
     ScriptedMessages boxes;
     const QByteArray before = Fixtures::readAll(diary_);
     QTest::keyClick(d_, Qt::Key_R, Qt::ControlModifier);
+
+    // 40 g of bread: 1,08 g fibre, 2,136 g sugars, 0,279 g saturated fat,
+    // 196,4 mg sodium (0,491 g salt); the apple has none of them, lunch is typed.
+    QVERIFY(nutrients->isVisible());
+    QCOMPARE(nutrients->text(), "Fibre 1,1 g · Zuccheri 2,1 g · Grassi saturi 0,3 g · Sale 0,5 g "
+                                "(solo i pasti composti con Alimenti; alcuni alimenti senza dati)");
 
     QCOMPARE(text("txtColazione_G1"), breakfastText_);
     QCOMPARE(text("txtPranzo_G1"), "Pasta");
@@ -181,6 +192,52 @@ void TestCopiaPasti::copyFrom() {
     QTEST(text("txtCena_G1"), "dinner");
     QCOMPARE(text("txtTotKcal_G1"), total.isEmpty() ? totalBefore : total);
     QCOMPARE(Fixtures::readAll(diary_), before);
+}
+
+// A day older than the listed ones, found through the calendar, is added on
+// top of the list, chosen, and copied.
+void TestCopiaPasti::copyFromADayPickedOnTheCalendar() {
+    // Fourteen later cards push 15/03/2024 out of the list.
+    for (int day = 1; day <= 14; ++day)
+        QVERIFY(MealMemory::saveCard(
+                    diary_, {}, card(QStringLiteral("%1/04/2024").arg(day, 2, 10, QChar('0'))), {})
+                    .card.outcome == DiaryFile::Outcome::Saved);
+    freshCard();
+    ScriptedMessages boxes;
+    QString listedFirst, chosen;
+    bool calendarSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dlg || dlg->objectName() != "frmCopiaPasti")
+            return;
+        auto *list = dlg->findChild<QTableWidget *>("tblSchede");
+        listedFirst = list->item(0, 0)->text();
+        QTimer::singleShot(0, [&] {
+            auto *cal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            calendarSeen = cal && cal->objectName() == "frmCalendario";
+            if (!calendarSeen)
+                return;
+            auto *days = cal->findChild<QCalendarWidget *>("calAppuntamenti");
+            days->setSelectedDate(QDate(2024, 3, 15));
+            days->setFocus();
+            QTest::keyClick(days, Qt::Key_Return);
+        });
+        auto *other = dlg->findChild<QPushButton *>("btnCalendario");
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_Space);
+        chosen = list->item(list->currentRow(), 0)->text();
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    d_->findChild<QAbstractButton *>("cmdCopiaDa")->click();
+    QVERIFY(calendarSeen);
+    QCOMPARE(listedFirst, "14/04/2024");
+    QCOMPARE(chosen, "15/03/2024");
+    QVERIFY(boxes.none());
+    QCOMPARE(text("txtPranzo_G1"), "Riso");
+    QCOMPARE(text("txtCena_G1"), "Pesce");
+    QCOMPARE(text("txtTotKcal_G1"), "600");
+    // Meals typed by hand: nothing to say about fibre and salt.
+    QVERIFY(!d_->findChild<QLabel *>("lblNutrientiGiorno")->isVisible());
 }
 
 NUTREVO_TEST_MAIN(TestCopiaPasti)

@@ -28,8 +28,8 @@ void TestHelpTopics::topics_data() {
     QTest::addColumn<HelpTopic>("topic");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("paragraphs");
-    QTest::newRow("start") << HelpTopic::Start << "Uno sguardo a Nutrevo" << 23;
-    QTest::newRow("diaries") << HelpTopic::Diaries << "Gestione diari alimentari" << 18;
+    QTest::newRow("start") << HelpTopic::Start << "Uno sguardo a Nutrevo" << 24;
+    QTest::newRow("diaries") << HelpTopic::Diaries << "Gestione diari alimentari" << 19;
     QTest::newRow("export") << HelpTopic::Export
                             << "Esportazione diario alimentare in Microsoft Excel" << 3;
     QTest::newRow("patients") << HelpTopic::Patients << "Panoramica dei pazienti" << 5;
@@ -63,13 +63,16 @@ void TestHelpTopics::topics() {
 
 void TestHelpTopics::startTopicHoldsTheDiaryTopic() {
     const QStringList start = HelpTopics::paragraphs(HelpTopic::Start);
-    QCOMPARE(start.mid(1, 18), HelpTopics::paragraphs(HelpTopic::Diaries));
+    const QStringList diaries = HelpTopics::paragraphs(HelpTopic::Diaries);
+    QCOMPARE(start.mid(1, diaries.size()), diaries);
     QVERIFY(HelpTopics::body(HelpTopic::Start)
                 .contains(kBreak + HelpTopics::body(HelpTopic::Diaries) + kBreak));
 }
 
 void TestHelpTopics::startTopicGivesInitialPassword() {
-    const QString p16 = HelpTopics::paragraphs(HelpTopic::Start).at(20);
+    // After the opening paragraph, the diaries' topic and the one paragraph after it.
+    const QString p16 = HelpTopics::paragraphs(HelpTopic::Start)
+                            .at(HelpTopics::paragraphs(HelpTopic::Diaries).size() + 2);
     QVERIFY2(p16.contains('"' + QString::fromUtf8(Settings::kInitialPassword) + '"'),
              qPrintable(p16));
     QVERIFY(p16.contains(QStringLiteral("senza le virgolette")));

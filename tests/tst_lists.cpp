@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "MealCards.h"
 #include "ScriptedMessages.h"
 #include "TestMain.h"
 
@@ -584,6 +585,8 @@ void TestLists::cardPrint() {
     QCOMPARE(pages.size(), size_t(1));
     QCOMPARE(pages.front().find(memo)->text(), printed);
     QCOMPARE(pages.front().find("txtNome")->text(), QString("Diario di Rossi"));
+    // No meal composed with foods: no line of fibre and salt.
+    QVERIFY(pages.front().find("txtNutrientiGiorno")->text().isEmpty());
 }
 
 void TestLists::cardPdf() {
@@ -591,6 +594,13 @@ void TestLists::cardPdf() {
     d_->field(Statura)->setText("170");
     d_->field(ColProteine)->setText("12");
     d_->field(Cena)->setText(QString(240, 'm') + "FINE");
+    // A snack composed with foods: 40 g of bread and an apple.
+    CardMeals snack;
+    snack[1] = MealCards::breakfast("Mela", 0);
+    const TScheda withFoods = MealCards::withMeals(d_->cardFromFields(), snack);
+    for (int f : MealMemory::fields(1))
+        d_->field(f)->setText(withFoods[f]);
+    d_->setMeals(snack);
     acceptDialog_ = true;
     auto w = open<TfrmStampaScheda>();
     QVERIFY(w);
@@ -602,6 +612,8 @@ void TestLists::cardPdf() {
                               "TOTALE KCAL ASSUNTE:", "170 cm", "Proteine: 12", "KCAL: 0"})
         QVERIFY2(text.contains(words), words);
     QVERIFY(text.contains("mmmmmmmmmm"));
+    QVERIFY2(text.contains("Grassi saturi 0,3 g") && text.contains("Sale 0,5 g (solo i pasti"),
+             qPrintable(text));
     QVERIFY(!text.contains("FINE")); // a long text is cut at its memo's edge
     QVERIFY(!text.contains("Denominazione Studio Dietologico"));
     QCOMPARE(docName_, "Diario di Rossi - scheda " + QDate::currentDate().toString("yyyy-MM-dd"));

@@ -1,5 +1,6 @@
 #include "lists/StampaScheda.h"
 
+#include "foods/DayNutrients.h"
 #include "lists/PdfFileName.h"
 #include "storage/FieldTable.h"
 #include "storage/Formats.h"
@@ -56,6 +57,10 @@ void TfrmStampaScheda::btnStampaClick() {
         repScheda_.memo(QString::fromLatin1(r.control))
             .setText(r.printedAs ? QString::fromUtf8(r.printedAs).arg(value) : value);
     }
+    // Empty, and so not printed, when no meal of the card was composed with "Alimenti".
+    repScheda_.memo(QStringLiteral("txtNutrientiGiorno"))
+        .setText(
+            DayNutrients::of(workspace_->cardFromFields(), workspace_->session().meals()).text());
     repScheda_.prepare();
     printReport(repScheda_, this,
                 PdfFileName::forToday(workspace_->diaryName(), QStringLiteral("scheda")));

@@ -134,10 +134,14 @@ QChartView *makeChartView(QWidget *parent, const char *name, const QString &titl
 } // namespace
 
 // The days of the period that the charts draw (a weight, kilocalories or
-// both) as rows, with the same values.
+// both) as rows, with the same values, and the fibre, sugars, saturated fat
+// and salt of the days with meals composed with "Alimenti".
 class TrendTableModel : public QAbstractTableModel {
 public:
-    explicit TrendTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+    static constexpr int kNutrientColumn = 5;
+
+    TrendTableModel(const QHash<QDate, DayNutrients> &nutrients, QObject *parent)
+        : QAbstractTableModel(parent), nutrients_(nutrients) {}
 
     void show(const std::vector<Trend::Day> *days, int begin, int end) {
         beginResetModel();
@@ -158,14 +162,18 @@ public:
         return parent.isValid() ? 0 : int(rows_.size());
     }
     int columnCount(const QModelIndex &parent = {}) const override {
-        return parent.isValid() ? 0 : 5;
+        return parent.isValid() ? 0 : kNutrientColumn + 4;
     }
     QVariant data(const QModelIndex &index, int role) const override {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole))
+        if (!index.isValid())
             return {};
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         const Trend::Day &d = (*days_)[std::size_t(dayAt(index.row()))];
+        if (index.column() >= kNutrientColumn)
+            return nutrient(d.date, index.column() - kNutrientColumn, role);
+        if (role != Qt::DisplayRole)
+            return {};
         switch (index.column()) {
         case 0:
             return Formats::date(d.date);
@@ -182,12 +190,33 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (o != Qt::Horizontal || role != Qt::DisplayRole)
             return QAbstractTableModel::headerData(section, o, role);
-        static const char *const names[] = {"Data", "Peso (kg)", "Obiettivo (kg)",
-                                            "Media 7 giorni (kg)", "kcal"};
+        // Two lines where one would not fit the column.
+        static const char *const names[] = {
+            "Data",    "Peso (kg)", "Obiettivo\n(kg)", "Media 7\ngiorni (kg)",
+            "kcal",    "Fibre (g)", "Zuccheri (g)",    "Grassi\nsaturi (g)",
+            "Sale (g)"};
         return QString::fromUtf8(names[section]);
     }
 
 private:
+    // Empty on a day without remembered meals; a figure that leaves out part
+    // of the day carries a star, and its tip says what is left out.
+    QVariant nutrient(const QDate &date, int which, int role) const {
+        const auto it = nutrients_.constFind(date);
+        if (it == nutrients_.constEnd() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+            return {};
+        if (role == Qt::ToolTipRole)
+            return it->text();
+        const double values[] = {it->sum.fibre, it->sum.zuccheri, it->sum.saturi, it->sum.sale()};
+        const unsigned bits[] = {Nutrients::Fibre, Nutrients::Zuccheri, Nutrients::Saturi,
+                                 Nutrients::Sodio};
+        const bool partial =
+            (it->gaps & DayNutrients::TypedMeal) || (it->sum.unknown & bits[which]);
+        return NutrientMath::oneDecimal(values[which]) +
+               (partial ? QStringLiteral(" *") : QString());
+    }
+
+    const QHash<QDate, DayNutrients> &nutrients_;
     const std::vector<Trend::Day> *days_ = nullptr;
     std::vector<int> rows_;
 };
@@ -218,7 +247,7 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     cboPeriodo->setCurrentIndex(int(Trend::Period::Days90));
     btnTabella->setCheckable(true);
     buildCharts(panGrafici);
-    model_ = new TrendTableModel(this);
+    model_ = new TrendTableModel(nutrients_, this);
     tblPunti->setModel(model_);
     tblPunti->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblPunti->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -464,6 +493,14 @@ void TfrmAndamento::fillKcal() {
 
 void TfrmAndamento::btnTabellaClick() {
     const bool table = btnTabella->isChecked();
+    if (table && !nutrientsRead_) {
+        // Read once, when the table is first shown: the charts do without
+        // them. A meals file that cannot be read whole was named when the
+        // diary was opened, and here gives the days it could read.
+        nutrientsRead_ = true;
+        nutrients_ = DayNutrients::ofDiary(source_.diaryPath);
+        model_->show(&series_.days, summary_.begin, summary_.end);
+    }
     const bool empty = !lblVuoto->text().isEmpty();
     tblPunti->setVisible(table);
     panGrafici->setVisible(!table && !empty);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foods/DayNutrients.h"
 #include "plan/MealPlan.h"
 #include "trend/Trend.h"
 #include "ui/FixedDialog.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <functional>
 #include <vector>
@@ -80,6 +82,9 @@ private:
     Trend::Series series_;
     Trend::Summary summary_;
     MealPlan::History plan_; // empty when the diary has none, or it cannot be used
+    // Fibre, sugars, saturated fat and salt of the days with remembered meals.
+    QHash<QDate, DayNutrients> nutrients_;
+    bool nutrientsRead_ = false;
     QDate today_;
     std::vector<int> drawn_; // days with a weight in the period, in date order
 

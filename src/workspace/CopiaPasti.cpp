@@ -148,11 +148,17 @@ void TfrmCopiaPasti::btnCalendarioClick() {
             this, QStringLiteral("Nessuna scheda in archivio è del %1.").arg(Formats::date(day)));
         return;
     }
-    const auto listed = std::find_if(cards_.begin(), cards_.end(),
-                                     [&](const auto &c) { return c.position == card.position; });
-    if (listed == cards_.end())
+    // The row is found before a card is added: adding one moves the list.
+    int row = int(std::find_if(cards_.cbegin(), cards_.cend(),
+                               [&](const auto &c) { return c.position == card.position; }) -
+                  cards_.cbegin());
+    if (row == cards_.size()) {
         addCard(card, true);
-    tblSchede->selectRow(listed == cards_.end() ? 0 : int(listed - cards_.begin()));
+        row = 0;
+    }
+    // The current row is the one "Copia" takes; selectRow() alone would leave
+    // it where it was.
+    tblSchede->setCurrentCell(row, 0);
     tblSchede->setFocus();
 }
 

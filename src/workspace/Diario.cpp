@@ -1,6 +1,7 @@
 #include "workspace/Diario.h"
 
 #include "foods/ComponiPasto.h"
+#include "foods/DayNutrients.h"
 #include "help/Guida.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
@@ -268,8 +269,10 @@ void TfrmDiario::buildFields(QWidget *pan) {
 
     // Activity and notes row.
     auto *note = styledBox(pan, "shpSfondo04", {0, 666, kPanelWidth, 118}, kRowBox);
-    makeField(Attivita, note, {12, 4, 400, 20}, {12, 24, 1176, 32});
+    // The label leaves the rest of its row to the day's nutrients.
+    makeField(Attivita, note, {12, 4, 200, 20}, {12, 24, 1176, 32});
     makeField(Note, note, {12, 60, 400, 20}, {12, 80, 1176, 32});
+    buildDayNutrients(note);
 }
 
 void TfrmDiario::paintEvent(QPaintEvent *) { paintShade(this, Look::kMediumBlue); }
@@ -309,6 +312,7 @@ void TfrmDiario::display(const TScheda &card) {
         fields_[f]->setCursorPosition(0);
     }
     setPosition(session_.position(), session_.count());
+    refreshDayNutrients();
 }
 
 void TfrmDiario::setPosition(qint64 position, qint64 count) {
@@ -350,6 +354,37 @@ void TfrmDiario::showEvent(QShowEvent *e) {
 
 void TfrmDiario::buildPlanFigures(QWidget *mealsPanel) {
     plan_ = new PlanFigures(mealsPanel, fields_, this);
+}
+
+void TfrmDiario::buildDayNutrients(QWidget *notesRow) {
+    // Right under the meals, beside the activity's label: the meals panel's
+    // rows are full.
+    lblNutrientiGiorno = new QLabel(notesRow);
+    lblNutrientiGiorno->setObjectName("lblNutrientiGiorno");
+    lblNutrientiGiorno->setGeometry(220, 4, 968, 20);
+    lblNutrientiGiorno->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblNutrientiGiorno->setFont(Look::font("Verdana", 9));
+    lblNutrientiGiorno->setStyleSheet(QStringLiteral("color: %1;").arg(Look::kDarkBlue.name()));
+    lblNutrientiGiorno->setAccessibleName(
+        QStringLiteral("Fibre, zuccheri, grassi saturi e sale del giorno"));
+    lblNutrientiGiorno->hide();
+    // A meal typed over no longer is what its foods give.
+    for (int m = 0; m < MealMemory::kMeals; ++m)
+        for (int f : MealMemory::fields(m))
+            Safe::connect(fields_[f], &QLineEdit::textChanged, this,
+                          &TfrmDiario::refreshDayNutrients);
+}
+
+void TfrmDiario::refreshDayNutrients() {
+    const QString text = DayNutrients::of(cardFromFields(), session_.meals()).text();
+    lblNutrientiGiorno->setText(text);
+    lblNutrientiGiorno->setAccessibleDescription(text);
+    lblNutrientiGiorno->setVisible(!text.isEmpty());
+}
+
+void TfrmDiario::setMeals(const CardMeals &meals) {
+    session_.setMeals(meals);
+    refreshDayNutrients();
 }
 
 void TfrmDiario::loadPlan() {
@@ -581,6 +616,8 @@ bool TfrmDiario::save() {
     DiarySession::Step step = busy([&] { return session_.save(card); });
     while (const auto yes = tell(step))
         step = busy([&] { return session_.save(card, *yes); });
+    // A save keeps only the meals the card still holds.
+    refreshDayNutrients();
     return step.outcome == DiarySession::Outcome::Saved ||
            step.outcome == DiarySession::Outcome::Inserted;
 }

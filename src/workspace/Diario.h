@@ -49,7 +49,7 @@ public:
     // position (the search list calls a card back this way). `stored` is the
     // record as read, so a save notices when another workstation changed it.
     TScheda cardFromFields() const override;
-    void setMeals(const CardMeals &meals) override { session_.setMeals(meals); }
+    void setMeals(const CardMeals &meals) override;
     void showCard(const TScheda &card, qint64 position, const QByteArray &stored = {}) override;
 
     void newCard();
@@ -133,6 +133,10 @@ private:
     // named once, when the diary is shown.
     void buildPlanFigures(QWidget *mealsPanel);
     void loadPlan();
+    // The day's fibre, sugars, saturated fat and salt under the meals, from
+    // the foods of the meals the card still holds as "Alimenti" left them.
+    void buildDayNutrients(QWidget *notesRow);
+    void refreshDayNutrients();
 
     DiarySession session_;
     std::array<QLineEdit *, Scheda::kFieldCount> fields_{};
@@ -144,6 +148,7 @@ private:
     QPushButton *btnFocus;
     FieldRules *rules_ = nullptr;
     PlanFigures *plan_ = nullptr;
+    QLabel *lblNutrientiGiorno = nullptr;
     QWidget *bar_ = nullptr;
     QWidget *shpInfo_ = nullptr;
     QScrollArea *scroll_ = nullptr;

@@ -123,6 +123,18 @@ QStringList diaryParagraphs() {
             "ricalcolato; se un pasto della scheda corrente contiene già qualcosa il programma "
             "chiede se sostituirlo (Sì lo sostituisce, No lo lascia e copia gli altri, Annulla "
             "non copia nulla). Nulla viene archiviato finché non si salva la scheda."),
+        QStringLiteral(
+            "Quando almeno un pasto della scheda è composto con \"Alimenti\", sotto i pasti, "
+            "accanto all'attività fisica, compaiono fibre, zuccheri, grassi saturi e sale del "
+            "giorno (il sale è il sodio per 2,5), presi dalla tabella degli alimenti. Se un "
+            "pasto è scritto a mano la riga aggiunge \"solo i pasti composti con Alimenti\", "
+            "perché di quel pasto la scheda conosce solo proteine, grassi, carboidrati e "
+            "chilocalorie; \"alcuni alimenti senza dati\" avverte che la tabella non ha uno "
+            "di questi valori per qualche alimento. Un pasto cambiato a mano dopo "
+            "\"Applica\" vale come scritto a mano. La stessa riga si stampa sotto il totale "
+            "della scheda, e la tabella della finestra \"Andamento\" ha le stesse quattro "
+            "colonne per ogni giorno (vuote nei giorni senza pasti composti; un asterisco "
+            "segna le cifre parziali)."),
     };
 }
 
