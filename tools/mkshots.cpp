@@ -19,7 +19,9 @@
 #include "lists/RiepDiario.h"
 #include "merge/MergeSession.h"
 #include "patients/Pazienti.h"
+#include "plan/MealPlan.h"
 #include "plan/Piano.h"
+#include "plan/PlanStore.h"
 #include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
@@ -317,6 +319,24 @@ int main(int argc, char *argv[]) {
              return static_cast<QWidget *>(frm);
          },
          true},
+        {"diario-piano",
+         [&] {
+             // The sample card against a plan of 1800 kcal, as the plan chapter shows it.
+             MealPlan::Prescription p;
+             p.from = QDate(2025, 3, 1);
+             MealPlan::DayPlan &day = p.days[0];
+             day.kcal = 1800;
+             day.nutrients = {{{MealPlan::Amount::Unit::Percent, 20},
+                               {MealPlan::Amount::Unit::Percent, 30},
+                               {MealPlan::Amount::Unit::Percent, 50}}};
+             const PlanStore::Saved saved = PlanStore::save(diary, {{p}}, {});
+             if (saved.outcome != PlanStore::Saved::Outcome::Saved)
+                 std::fprintf(stderr, "mkshots: %s\n", qPrintable(saved.message));
+             diario->planChanged();
+             diario->show();
+             click(diario, "cmdUltimo");
+             return static_cast<QWidget *>(diario);
+         }},
         {"andamento",
          [&] {
              const QString trend = folder.filePath(QStringLiteral("Andamento.dia"));

@@ -27,22 +27,6 @@ MealTexts mealOf(const TScheda &card, int meal) {
     return {card[f[0]], card[f[1]], card[f[2]], card[f[3]], card[f[4]]};
 }
 
-// The card's meal is what the remembered foods give, compared as stored, as
-// the meals file ties them.
-bool holds(const TScheda &card, const QByteArray &record, int meal, const RememberedMeal &r) {
-    const MealApply::Result made = r.texts();
-    if (made.outcome != MealApply::Outcome::Applied)
-        return false;
-    TScheda withLines = card;
-    const std::array<int, 5> f = MealMemory::fields(meal);
-    const QString *texts[] = {&made.texts.foods, &made.texts.proteine, &made.texts.grassi,
-                              &made.texts.carbo, &made.texts.kcal};
-    for (int i = 0; i < 5; ++i)
-        withLines[f[i]] = *texts[i];
-    return MealMemory::tie(withLines.toBytes().constData(), meal) ==
-           MealMemory::tie(record.constData(), meal);
-}
-
 constexpr unsigned kFour =
     Nutrients::Fibre | Nutrients::Zuccheri | Nutrients::Saturi | Nutrients::Sodio;
 
@@ -71,7 +55,7 @@ DayNutrients DayNutrients::of(const TScheda &card, const CardMeals &meals) {
     std::array<const RememberedMeal *, 5> held{};
     for (int m = 0; m < MealMemory::kMeals; ++m) {
         const auto &remembered = meals[std::size_t(m)];
-        if (remembered && holds(card, record, m, *remembered))
+        if (remembered && MealMemory::holds(card, record, m, *remembered))
             held[std::size_t(m)] = &*remembered;
     }
     return summed(card, held);

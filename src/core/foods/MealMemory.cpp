@@ -214,27 +214,29 @@ CardMeals MealMemory::mealsOf(const TScheda &card) const {
     return out;
 }
 
+bool MealMemory::holds(const TScheda &card, const QByteArray &record, int meal,
+                       const RememberedMeal &remembered) {
+    const MealApply::Result r = remembered.texts();
+    if (r.outcome != MealApply::Outcome::Applied)
+        return false;
+    TScheda made = card;
+    const std::array<int, 5> mealFields = fields(meal);
+    const QString *texts[] = {&r.texts.foods, &r.texts.proteine, &r.texts.grassi, &r.texts.carbo,
+                              &r.texts.kcal};
+    for (int i = 0; i < 5; ++i)
+        made[mealFields[i]] = *texts[i];
+    return tie(made.toBytes().constData(), meal) == tie(record.constData(), meal);
+}
+
 int MealMemory::remember(const TScheda &card, const CardMeals &meals) {
     const QByteArray record = card.toBytes();
     const QString date = Scheda::readField(record.constData(), Scheda::Data);
     int done = 0;
     for (int m = 0; m < kMeals; ++m) {
-        if (!meals[m])
-            continue;
-        const MealApply::Result r = meals[m]->texts();
-        if (r.outcome != MealApply::Outcome::Applied)
-            continue;
         // What the lines give, stored as the card stores it, must be the card's meal.
-        TScheda made = card;
-        const std::array<int, 5> mealFields = fields(m);
-        const QString *texts[] = {&r.texts.foods, &r.texts.proteine, &r.texts.grassi,
-                                  &r.texts.carbo, &r.texts.kcal};
-        for (int i = 0; i < 5; ++i)
-            made[mealFields[i]] = *texts[i];
-        const QByteArray t = tie(record.constData(), m);
-        if (tie(made.toBytes().constData(), m) != t)
+        if (!meals[m] || !holds(card, record, m, *meals[m]))
             continue;
-        put({date, m, t, *meals[m], {}});
+        put({date, m, tie(record.constData(), m), *meals[m], {}});
         ++done;
     }
     return done;

@@ -126,6 +126,10 @@ public:
 
     // The tie of a meal of a stored record.
     static QByteArray tie(const char *record, int meal);
+    // Whether meal m of the card (`record`, its stored bytes) is what the
+    // remembered foods give, compared as stored.
+    static bool holds(const TScheda &card, const QByteArray &record, int meal,
+                      const RememberedMeal &remembered);
 
     // The remembered meals of a card of the diary; a problem with the file in
     // *problem (the meals are then those that could be read).
