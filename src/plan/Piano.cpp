@@ -95,14 +95,7 @@ const DialogParts::Row kRows[] = {
 };
 // clang-format on
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &place,
-              bool bold = false) {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
-    l->setFont(Look::font("Verdana", 10, bold));
-    return l;
-}
+using DialogParts::label;
 
 // A number field: digits and at most two decimals, as every figure of a plan.
 QLineEdit *numberField(QWidget *parent, const QString &name, const QRect &place, int width,

@@ -6,6 +6,7 @@
 #include "plan/PlanPrint.h"
 #include "plan/VisitReport.h"
 #include "storage/Formats.h"
+#include "ui/DialogParts.h"
 #include "ui/DiaryWorkspace.h"
 #include "ui/Look.h"
 #include "ui/MessageFunnel.h"
@@ -19,14 +20,7 @@
 #include <QShortcut>
 
 namespace {
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &place,
-              bool bold = false) {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
-    l->setFont(Look::font("Verdana", 10, bold));
-    return l;
-}
+using DialogParts::label;
 
 QLineEdit *dateField(QWidget *parent, const char *name, const QRect &place, QLabel *buddy,
                      const QString &accessible) {

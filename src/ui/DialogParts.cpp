@@ -46,6 +46,15 @@ QWidget *DialogParts::banner(QWidget *parent, const char *name, const QString &t
     return l;
 }
 
+QLabel *DialogParts::label(QWidget *parent, const char *name, const QString &text,
+                           const QRect &place, bool bold) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(place);
+    l->setFont(Look::font("Verdana", 10, bold));
+    return l;
+}
+
 void DialogParts::styleBanner(QLabel *title) {
     title->setAlignment(Qt::AlignCenter);
     title->setFont(Look::font("Verdana", 16, true));

@@ -23,6 +23,9 @@ QWidget *banner(QWidget *parent, const char *name, const QString &title, const Q
 // follows its objectName.
 void styleGradient(QWidget *box, const QString &outline = {});
 void styleBanner(QLabel *title);
+// A plain label in the windows' Verdana 10, placed where given.
+QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &place,
+              bool bold = false);
 
 // What a row of a window's table makes.
 enum class Kind {
