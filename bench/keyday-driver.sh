@@ -8,13 +8,16 @@
 # (typed), w=TITLE (wait for a window whose title matches, and give it the
 # focus), g=TITLE (wait until no such window is left), f=TITLE (give the window
 # the focus: the desktop does it when a window closes), c=CHECK (the script's
-# check). Titles are extended regular expressions; "_" stands for a blank.
+# check), m=NAME (keep in spans[NAME] the milliseconds from the last key to
+# what the last w= or g= waited for). Titles are extended regular expressions;
+# "_" stands for a blank.
 #
 # A way whose visible outcome does not come starts the whole day again from a
 # fresh copy with the step's next way, so the count is that of the shortest
 # day the program allows.
 
 work=$(mktemp -d)
+declare -A spans=()
 xpid=
 ppid_=
 cleanup() {
@@ -41,15 +44,16 @@ start_x() {
   exit 2
 }
 title() { printf '%s' "${1//_/ }"; }
+# Polls every 20 ms, for WAIT_SECONDS (8) at most; seen_at is when it came.
 wait_for() { # title regex, present (1) or gone (0)
   local i
-  for i in $(seq 1 80); do
+  for i in $(seq 1 $((${WAIT_SECONDS:-8} * 50))); do
     if [ -n "$(xdotool search --onlyvisible --name "$(title "$1")" 2>/dev/null)" ]; then
-      [ "$2" = 1 ] && return 0
+      [ "$2" = 1 ] && { seen_at=$(date +%s.%N); return 0; }
     else
-      [ "$2" = 0 ] && return 0
+      [ "$2" = 0 ] && { seen_at=$(date +%s.%N); return 0; }
     fi
-    sleep 0.1
+    sleep 0.02
   done
   return 1
 }
@@ -66,12 +70,13 @@ way() {
   local tok
   for tok in $1; do
     case $tok in
-    k=*) xdotool key --delay 40 "${tok#k=}"; keys=$((keys + 1)); sleep 0.05 ;;
+    k=*) key_at=$(date +%s.%N); xdotool key --delay 40 "${tok#k=}"; keys=$((keys + 1)); sleep 0.05 ;;
     t=*) xdotool type --delay 40 "${tok#t=}"; keys=$((keys + ${#tok} - 2)) ;;
     w=*) wait_for "${tok#w=}" 1 || return 1; focus "${tok#w=}" ;;
     g=*) wait_for "${tok#g=}" 0 || return 1 ;;
     f=*) focus "${tok#f=}" ;;
     c=*) check "${tok#c=}" || return 1 ;;
+    m=*) spans[${tok#m=}]=$(awk -v a="$key_at" -v b="$seen_at" 'BEGIN { printf "%.0f", (b - a) * 1000 }') ;;
     esac
   done
 }
