@@ -736,14 +736,7 @@ bool TfrmPiano::save() {
 bool TfrmPiano::settleChanges(const QString &question) {
     if (!dirty_)
         return true;
-    switch (Msg::ask(this, question)) {
-    case Msg::Answer::Yes:
-        return save();
-    case Msg::Answer::No:
-        return true;
-    default:
-        return false;
-    }
+    return Msg::saveFirst(this, question, [this] { return save(); });
 }
 
 void TfrmPiano::btnStampaPianoClick() {

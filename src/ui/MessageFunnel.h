@@ -27,6 +27,18 @@ inline bool confirm(QWidget *p, const QString &t) {
 }
 // Sì, No or Annulla (Cancel); closing the box counts as Annulla.
 inline Answer ask(QWidget *p, const QString &t) { return show(p, Kind::Question, t); }
+// Asks whether to save changes before going on: Sì goes on when save() does,
+// No goes on without saving, Annulla stays.
+inline bool saveFirst(QWidget *p, const QString &question, const std::function<bool()> &save) {
+    switch (ask(p, question)) {
+    case Answer::Yes:
+        return save();
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The print dialog for the printer (or the stand-in a test put in the funnel),
 // on the default printer as ever; a print to a PDF file goes by default to

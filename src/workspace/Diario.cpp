@@ -331,14 +331,8 @@ bool TfrmDiario::cardChanged() const { return session_.changed(cardFromFields())
 bool TfrmDiario::mayLeaveCard(QWidget *asker) {
     if (!cardChanged())
         return true;
-    switch (Msg::ask(asker ? asker : this, QStringLiteral("Salvare le modifiche alla scheda?"))) {
-    case Msg::Answer::Yes:
-        return save();
-    case Msg::Answer::No:
-        return true;
-    default:
-        return false;
-    }
+    return Msg::saveFirst(asker ? asker : this, QStringLiteral("Salvare le modifiche alla scheda?"),
+                          [this] { return save(); });
 }
 
 void TfrmDiario::showEvent(QShowEvent *e) {
