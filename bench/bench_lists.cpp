@@ -1,15 +1,18 @@
 // The search window on diaries of 1,000, 10,000 and 100,000 cards: opening it,
 // searching, calling a card back and preparing the printed list, beside the time
-// to read the diary file raw. Memory: heap held by the open window.
+// to read the diary file raw. Memory: heap held by the open window. Past
+// 10,000 cards the window shows its first rows and lists the rest after.
 #include "BenchDiaries.h"
 #include "BenchWindowsMain.h"
 #include "lists/RiepDiario.h"
 #include "lists/SummaryList.h"
+#include "lists/SummaryModel.h"
 #include "lists/reports/Report.h"
 #include "storage/DiaryFile.h"
 #include "workspace/Diario.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -82,22 +85,29 @@ void BM_LoadEntries(benchmark::State &st) {
     }
 }
 
-// The window made, filled and drawn, as the user sees it appear.
+// The window made and drawn with its first rows, as the user sees it appear;
+// rest_ms is what listing the rest of a long diary takes after that, and
+// heap_MB what the window holds once every row is in.
 void BM_OpenSearchWindow(benchmark::State &st) {
     TfrmDiario &ws = workspaceOn(diaryOf(st));
-    double heldMB = 0;
+    double heldMB = 0, restMs = 0;
     for (auto _ : st) {
         const double before = heapMB();
         auto *w = new TfrmRiepDiario(&ws);
         w->show();
         QApplication::processEvents();
-        heldMB = heapMB() - before;
         st.PauseTiming();
+        QElapsedTimer rest;
+        rest.start();
+        static_cast<SummaryModel *>(w->findChild<QListView *>("lstRecords")->model())->waitLoaded();
+        restMs = double(rest.nsecsElapsed()) / 1e6;
+        heldMB = heapMB() - before;
         w->close();
         delete w;
         QApplication::processEvents();
         st.ResumeTiming();
     }
+    st.counters["rest_ms"] = restMs;
     st.counters["heap_MB"] = heldMB;
     st.counters["diary_MB"] = diaryMB(st);
 }

@@ -10,6 +10,7 @@
 #include "trend/Andamento.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
@@ -36,7 +37,12 @@ TScheda card(qint64 k) {
     return s;
 }
 
-QString diary() { return benchDiary("andamento.dia", kCards, card); }
+// NUTREVO_BENCH_DIARY names another diary to time, e.g. one of 1,000,000
+// cards written by make_diary.
+QString diary() {
+    const QString other = qEnvironmentVariable("NUTREVO_BENCH_DIARY");
+    return other.isEmpty() ? benchDiary("andamento.dia", kCards, card) : other;
+}
 
 void BM_ReadRaw(benchmark::State &st) {
     const QString path = diary();
@@ -54,21 +60,28 @@ void BM_SeriesLoad(benchmark::State &st) {
 
 // From the command to a painted window, and what the open window keeps. The
 // memory probes and closing the window are outside the timing, as in the
-// search window's benchmark.
+// search window's benchmark. A diary this long is read after the window
+// shows: charts_ms is the time from the command to the charts drawn.
 void BM_WindowOpen(benchmark::State &st) {
     const QString path = diary();
     TrendSource source{path, "Mario Rossi", false, {}};
-    double held = 0, peak = 0;
+    double held = 0, peak = 0, chartsMs = 0;
     std::size_t days = 0;
     for (auto _ : st) {
         st.PauseTiming();
         const double before = benchStatusMB("VmRSS");
         benchResetPeak();
         st.ResumeTiming();
+        QElapsedTimer charts;
+        charts.start();
         auto w = std::make_unique<TfrmAndamento>(source);
         w->show();
         QApplication::processEvents();
         st.PauseTiming();
+        while (w->reading())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents();
+        chartsMs = double(charts.nsecsElapsed()) / 1e6;
         // The first opening only: later ones reuse the memory the first freed.
         if (days == 0) {
             held = benchStatusMB("VmRSS") - before;
@@ -79,6 +92,7 @@ void BM_WindowOpen(benchmark::State &st) {
         QApplication::processEvents();
         st.ResumeTiming();
     }
+    st.counters["charts_ms"] = chartsMs;
     st.counters["held_MB"] = held;
     st.counters["peak_over_MB"] = peak;
     st.counters["points_MB"] = double(days * sizeof(Trend::Day)) / 1048576.0;

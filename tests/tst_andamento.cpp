@@ -2,6 +2,7 @@
 #include "PdfText.h"
 #include "ScriptedMessages.h"
 #include "plan/PlanStore.h"
+#include "storage/DiaryFile.h"
 #include "storage/ProgramFolder.h"
 #include "storage/Scheda.h"
 #include "trend/Andamento.h"
@@ -83,6 +84,7 @@ private slots:
     void printThatCannotStartSaysSoOnce_data();
     void printThatCannotStartSaysSoOnce();
     void workspaceOpensItWithCtrlGAndShowsThePickedCard();
+    void longDiaryIsDrawnAfterTheWindowShows();
     void planStepsAndDaysOnPlan_data();
     void planStepsAndDaysOnPlan();
 
@@ -194,6 +196,37 @@ void TestAndamento::tableShowsThePointsAndOpensACard() {
     table->setCurrentIndex(table->model()->index(4, 0));
     QTest::keyClick(table, Qt::Key_Return);
     QCOMPARE(shown_, 9);
+}
+
+// A diary too long to read before the window shows: the window says it is
+// reading and waits with its commands, then draws what it read; closed
+// before, it stops the reading.
+void TestAndamento::longDiaryIsDrawnAfterTheWindowShows() {
+    const int n = int(DiaryFile::kCardsBeforePaint) + 1;
+    QStringList cards;
+    for (int k = 0; k < n; ++k)
+        cards << QStringLiteral("%1|%2|75|1800")
+                     .arg(kToday.addDays(k - n + 1).toString("dd/MM/yyyy"), k % 2 ? "80" : "81");
+    {
+        TfrmAndamento gone(source(cards), nullptr, kToday);
+        QVERIFY(gone.reading());
+    }
+    TfrmAndamento w(source(cards), nullptr, kToday);
+    auto *label = w.findChild<QLabel *>("lblVuoto");
+    auto *period = w.findChild<QComboBox *>("cboPeriodo");
+    auto *print = w.findChild<QPushButton *>("btnStampa");
+    QVERIFY(w.reading());
+    QCOMPARE(label->text(), QString("Lettura del diario in corso…"));
+    QVERIFY(!period->isEnabled() && !print->isEnabled());
+    w.show();
+    QTRY_VERIFY(!w.reading());
+    QCOMPARE(w.series().cards, n);
+    QVERIFY(period->isEnabled() && print->isEnabled());
+    QCOMPARE(label->text(), QString());
+    QVERIFY(w.findChild<QWidget *>("panGrafici")->isVisible());
+    const QString text = w.findChild<QPlainTextEdit *>("txtRiepilogo")->toPlainText();
+    QVERIFY2(text.contains("Giorni con una scheda: 90\n"), qPrintable(text));
+    QCOMPARE(markers(w)->count(), 90);
 }
 
 void TestAndamento::nothingToDraw_data() {

@@ -8,6 +8,7 @@
 #include "lists/StampaDiario.h"
 #include "lists/StampaScheda.h"
 #include "lists/SummaryEntry.h"
+#include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "ui/PrintProgress.h"
@@ -78,6 +79,7 @@ private slots:
     void cleanup();
     void fillsInFileOrderWithoutEmptyNames();
     void missingDiaryIsCreatedEmpty();
+    void longDiaryListsTheRestAfterShowing();
     void search_data();
     void search();
     void showingAgainForgetsTheLastSearch();
@@ -428,6 +430,36 @@ void TestLists::listPdf() {
     QVERIFY(!text.contains("senza nome"));
     // The job's name is the file name proposed for a PDF.
     QCOMPARE(docName_, "Diario di Rossi - diario " + QDate::currentDate().toString("yyyy-MM-dd"));
+}
+
+// Past the cards read before the window shows, the rest comes in behind the
+// first rows: in file order, found by Trova even while still being read, and
+// never into a window closed meanwhile.
+void TestLists::longDiaryListsTheRestAfterShowing() {
+    const int total = int(DiaryFile::kCardsBeforePaint) + 300;
+    Cards cards;
+    for (int k = 0; k < total; ++k)
+        cards << card(k == 5 ? "" : "Rossi", "70", QStringLiteral("giorno %1").arg(k));
+    cards.last()[Note] = "ultima";
+    writeCards(cards);
+
+    auto closed = open<TfrmRiepDiario>();
+    QVERIFY(closed);
+    QAbstractItemModel *model = listOf(closed.get())->model();
+    closed->close();
+    QCOMPARE(model->rowCount(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(model->rowCount(), 0);
+
+    auto w = open<TfrmRiepDiario>();
+    QVERIFY(w);
+    model = listOf(w.get())->model();
+    search(w.get(), "ultima");
+    QCOMPARE(model->rowCount(), total - 1);
+    QCOMPARE(selected(listOf(w.get())), total - 2);
+    QCOMPARE(w->findChild<QLabel *>("lblNessuna")->text(), QString());
+    for (const int k : {0, 6, int(DiaryFile::kCardsBeforePaint), total - 1})
+        QCOMPARE(model->index(k - 1 + (k < 5), 0).data().toString(), Summary::entry(cards[k]));
 }
 
 void TestLists::annullaStopsALongPrint_data() {

@@ -88,11 +88,18 @@ bool RecordListWindow::eventFilter(QObject *watched, QEvent *event) {
 
 void RecordListWindow::fillList() {
     const WaitCursor wait;
-    // A read failure ends the filling silently; what was read stays listed.
     model_->load(workspace_->diaryPath());
     lstRecords->clearSelection();
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
+}
+
+const SummaryList &RecordListWindow::allEntries() {
+    if (model_->loading()) {
+        const WaitCursor wait;
+        model_->waitLoaded();
+    }
+    return model_->entries();
 }
 
 int RecordListWindow::selectedRow() const {
@@ -140,7 +147,7 @@ void RecordListWindow::btnStampaClick() {
         PrintProgress progress(this);
         frxReport_.memo("txtTitolo").setText(Formats::trim(workspace_->diaryName()));
         ReportObject &lines = frxReport_.memo("txtRiepilogo");
-        model_->entries().texts(lines.lines);
+        allEntries().texts(lines.lines);
         lines.setHeight(lines.lineCount() * kLineUnits);
         frxReport_.band("MasterData").setHeight(lines.height() + kBandExtraUnits);
         if (!frxReport_.prepare(progress.layout()))

@@ -6,6 +6,7 @@
 
 class QListView;
 class QPushButton;
+class SummaryList;
 class SummaryModel;
 class DiaryWorkspace;
 
@@ -28,11 +29,13 @@ public:
 protected:
     RecordListWindow(DiaryWorkspace *workspace, const QString &caption, const QSize &client);
 
-    // Fills the list from the diary in file order, with nothing selected.
+    // Fills the list from the diary in file order, with nothing selected: of a
+    // long diary the first rows at once, the others after the window shows.
     void fillList();
+    // Every entry, waiting for the ones still being read.
+    const SummaryList &allEntries();
     int selectedRow() const;
     void selectRow(int row);
-    const SummaryModel &model() const { return *model_; }
 
     QWidget *container() const { return panContainer; }
     QListView *makeList(QWidget *parent, const QRect &place);

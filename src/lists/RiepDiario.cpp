@@ -1,6 +1,6 @@
 #include "lists/RiepDiario.h"
 
-#include "lists/SummaryModel.h"
+#include "lists/SummaryList.h"
 #include "ui/DialogParts.h"
 #include "ui/FieldEvents.h"
 #include "ui/MessageFunnel.h"
@@ -91,7 +91,7 @@ bool TfrmRiepDiario::txtTrovaKeyDown(int key) {
 }
 
 void TfrmRiepDiario::btnTrovaClick() {
-    const SummaryList &entries = model().entries();
+    const SummaryList &entries = allEntries();
     if (entries.isEmpty()) {
         Msg::plain(this, "Ricerca non applicabile: la lista non contiene nessuna voce.");
         return;

@@ -1,6 +1,13 @@
 #include "lists/SummaryModel.h"
 
+#include "storage/DiaryFile.h"
+
+#include <QFileInfo>
 #include <QSize>
+
+#include <system_error>
+
+SummaryModel::~SummaryModel() { stopReading(); }
 
 int SummaryModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : list_.size();
@@ -26,15 +33,67 @@ QVariant SummaryModel::data(const QModelIndex &index, int role) const {
     }
 }
 
-bool SummaryModel::load(const QString &diaryPath) {
+void SummaryModel::load(const QString &diaryPath) {
+    stopReading();
     beginResetModel();
     list_.clear();
-    const bool ok = list_.load(diaryPath);
+    constexpr qint64 kFirst = DiaryFile::kCardsBeforePaint;
+    const bool whole = QFileInfo(diaryPath).size() / Scheda::kSize <= kFirst;
+    // A read failure ends the listing; what was read stays listed.
+    list_.load(diaryPath, 0, whole ? SummaryList::kToEnd : kFirst);
     endResetModel();
-    return ok;
+    if (whole) {
+        emit loaded();
+        return;
+    }
+    // The reader starts from a copy of the first part, so that taking its
+    // list in moves it rather than copying millions of entries.
+    rest_ = list_;
+    stop_ = false;
+    const int reading = ++reading_;
+    try {
+        reader_ = std::thread([this, diaryPath, reading] {
+            rest_.load(diaryPath, kFirst, SummaryList::kToEnd, &stop_);
+            // Dropped unread if the model is gone: it joins the thread first.
+            QMetaObject::invokeMethod(
+                this, [this, reading] { takeRest(reading); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error &) {
+        rest_.load(diaryPath, kFirst, SummaryList::kToEnd);
+        adoptRest();
+    }
+}
+
+void SummaryModel::takeRest(int reading) {
+    // Taken already by waitLoaded, or a reading called off.
+    if (reading != reading_ || !reader_.joinable())
+        return;
+    reader_.join();
+    adoptRest();
+}
+
+void SummaryModel::adoptRest() {
+    if (rest_.size() > list_.size()) {
+        beginInsertRows({}, list_.size(), rest_.size() - 1);
+        list_ = std::move(rest_);
+        endInsertRows();
+    }
+    rest_.clear();
+    emit loaded();
+}
+
+void SummaryModel::waitLoaded() { takeRest(reading_); }
+
+void SummaryModel::stopReading() {
+    if (!reader_.joinable())
+        return;
+    stop_ = true;
+    reader_.join();
+    rest_.clear();
 }
 
 void SummaryModel::clear() {
+    stopReading();
     beginResetModel();
     list_.clear();
     endResetModel();

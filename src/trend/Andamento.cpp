@@ -3,6 +3,7 @@
 #include "lists/PdfFileName.h"
 #include "plan/PlanJudgement.h"
 #include "plan/PlanStore.h"
+#include "storage/DiaryFile.h"
 #include "storage/Formats.h"
 #include "storage/ProgramFolder.h"
 #include "storage/SafeIo.h"
@@ -22,6 +23,7 @@
 #include <QCursor>
 #include <QDateTimeAxis>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegendMarker>
@@ -37,6 +39,8 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <initializer_list>
+#include <system_error>
 
 namespace {
 using namespace DialogParts;
@@ -272,16 +276,59 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     Safe::connect(tblPunti, &QTableView::activated, this,
                   [this](const QModelIndex &i) { openDay(model_->dayAt(i.row())); });
 
-    series_ = Trend::load(source_.diaryPath);
     // A plan file that cannot be used was named when the diary was opened:
     // here it only leaves the plan out.
     plan_ = PlanStore::load(source_.diaryPath).history;
-    refresh();
     centreOnScreen(this);
+    if (QFileInfo(source_.diaryPath).size() / Scheda::kSize > DiaryFile::kCardsBeforePaint) {
+        readLater();
+        return;
+    }
+    series_ = Trend::load(source_.diaryPath);
+    refresh();
     cboPeriodo->setFocus();
 }
 
-TfrmAndamento::~TfrmAndamento() = default;
+TfrmAndamento::~TfrmAndamento() {
+    if (reader_.joinable()) {
+        stop_ = true;
+        reader_.join();
+    }
+}
+
+void TfrmAndamento::readLater() {
+    const QString reading = QStringLiteral("Lettura del diario in corso…");
+    lblVuoto->setText(reading);
+    lblVuoto->show();
+    panGrafici->hide();
+    txtRiepilogo->setPlainText(reading);
+    showHint(reading);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{cboPeriodo, btnTabella, btnSalvaImmagine, btnStampa})
+        w->setEnabled(false);
+    btnChiudi->setFocus();
+    try {
+        reader_ = std::thread([this] {
+            read_ = Trend::load(source_.diaryPath, &stop_);
+            // Dropped unread if the window is gone: it joins the thread first.
+            QMetaObject::invokeMethod(this, &TfrmAndamento::seriesRead, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error &) {
+        read_ = Trend::load(source_.diaryPath);
+        seriesRead();
+    }
+}
+
+void TfrmAndamento::seriesRead() {
+    if (reader_.joinable())
+        reader_.join();
+    series_ = std::move(read_);
+    for (QWidget *w : std::initializer_list<QWidget *>{cboPeriodo, btnTabella, btnStampa})
+        w->setEnabled(true);
+    refresh();
+    if (btnChiudi->hasFocus())
+        cboPeriodo->setFocus();
+}
 
 void TfrmAndamento::buildCharts(QWidget *parent) {
     const int w = parent->width(), h = parent->height();

@@ -8,7 +8,9 @@
 #include <QDate>
 #include <QHash>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 class QAbstractSeries;
@@ -43,12 +45,16 @@ struct TrendSource {
 class TfrmAndamento : public FixedDialog {
     Q_OBJECT
 public:
-    // Reads the diary once, here. today decides where the periods end.
+    // Reads the diary once: here, or for a long diary on a thread of its own
+    // while the window shows that it is reading. today decides where the
+    // periods end.
     explicit TfrmAndamento(TrendSource source, QWidget *parent = nullptr,
                            const QDate &today = QDate::currentDate());
     ~TfrmAndamento() override;
 
     const Trend::Series &series() const { return series_; }
+    // Still reading a long diary: the charts and commands wait for it.
+    bool reading() const { return reader_.joinable(); }
     const Trend::Summary &summary() const { return summary_; }
     void setPeriod(Trend::Period period);
 
@@ -69,6 +75,8 @@ public:
 
 private:
     void buildCharts(QWidget *parent);
+    void readLater();
+    void seriesRead();
     void refresh();
     void fillWeight();
     void fillKcal();
@@ -80,6 +88,9 @@ private:
 
     TrendSource source_;
     Trend::Series series_;
+    Trend::Series read_; // the reader's alone until it is joined
+    std::thread reader_;
+    std::atomic_bool stop_{false};
     Trend::Summary summary_;
     MealPlan::History plan_; // empty when the diary has none, or it cannot be used
     // Fibre, sugars, saturated fat and salt of the days with remembered meals.

@@ -111,23 +111,26 @@ void SummaryList::append(QByteArrayView entry) {
     offsets_.push_back(buf_.size());
 }
 
-bool SummaryList::load(const QString &diaryPath) {
-    const auto appendFrom = [&](qint64 first) {
-        return DiaryFile::forEachRecord(diaryPath, first, std::numeric_limits<qint64>::max(),
-                                        [this](qint64, const char *record) {
+bool SummaryList::load(const QString &diaryPath, qint64 first, qint64 end,
+                       const std::atomic_bool *stop) {
+    const auto going = [stop] { return !stop || !stop->load(std::memory_order_relaxed); };
+    const auto appendFrom = [&](qint64 from) {
+        return DiaryFile::forEachRecord(diaryPath, from, end,
+                                        [&](qint64, const char *record) {
                                             if (Summary::isListed(record)) {
                                                 Summary::appendEntry(record, buf_);
                                                 offsets_.push_back(buf_.size());
                                             }
-                                            return true;
+                                            return going();
                                         })
-            .ok();
+                   .ok() &&
+               going();
     };
-    const qint64 cards = QFileInfo(diaryPath).size() / Scheda::kSize;
+    const qint64 cards = qMin(end, QFileInfo(diaryPath).size() / Scheda::kSize) - first;
     if (cards <= 0 || cards >= (qint64(1) << 31) / Summary::kMaxEntry)
-        return appendFrom(0);
+        return appendFrom(first);
     // Room for every entry at its longest, made once (a sixth of the records'
-    // own size at most): the two halves of the diary are read and summed up at
+    // own size at most): the two halves of the range are read and summed up at
     // once, each into its own part, then joined in file order.
     const qsizetype start = buf_.size();
     buf_.reserve(start + cards * Summary::kMaxEntry); // exactly: resize alone would round up
@@ -143,28 +146,32 @@ bool SummaryList::load(const QString &diaryPath) {
         Half &h = halves[from == 0 ? 0 : 1];
         h.begin = h.end = start + from * Summary::kMaxEntry;
         h.ends.reserve(std::size_t(to - from));
-        h.read = DiaryFile::forEachRecord(diaryPath, from, to, [&h, base](qint64, const char *r) {
-                     if (Summary::isListed(r)) {
-                         h.end = Summary::writeEntry(r, base + h.end) - base;
-                         h.ends.push_back(h.end);
-                     }
-                     return true;
-                 }).ok();
+        h.read = DiaryFile::forEachRecord(diaryPath, first + from, first + to,
+                                          [&](qint64, const char *r) {
+                                              if (Summary::isListed(r)) {
+                                                  h.end =
+                                                      Summary::writeEntry(r, base + h.end) - base;
+                                                  h.ends.push_back(h.end);
+                                              }
+                                              return going();
+                                          })
+                     .ok() &&
+                 going();
     });
     offsets_.reserve(offsets_.size() + halves[0].ends.size() + halves[1].ends.size());
     offsets_.insert(offsets_.end(), halves[0].ends.begin(), halves[0].ends.end());
-    qsizetype end = halves[0].end;
+    qsizetype written = halves[0].end;
     if (halves[0].read) {
         const Half &h = halves[1];
-        std::memmove(base + end, base + h.begin, std::size_t(h.end - h.begin));
+        std::memmove(base + written, base + h.begin, std::size_t(h.end - h.begin));
         for (const qsizetype e : h.ends)
-            offsets_.push_back(e - h.begin + end);
-        end += h.end - h.begin;
+            offsets_.push_back(e - h.begin + written);
+        written += h.end - h.begin;
     }
-    buf_.resize(end);
+    buf_.resize(written);
     if (!halves[0].read || !halves[1].read)
         return false;
-    return appendFrom(cards); // cards added since the size was taken
+    return appendFrom(first + cards); // cards added since the size was taken
 }
 
 QString SummaryList::foldKey(QStringView typed) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <limits>
 #include <vector>
 
 // The summary entries of a diary in file order. Kept as one Windows-1252 buffer
@@ -25,7 +27,12 @@ public:
 
     // Lists every card with a name, in file order; a missing file is created
     // empty. On a read failure the entries read so far stay and false is returned.
-    bool load(const QString &diaryPath);
+    bool load(const QString &diaryPath) { return load(diaryPath, 0, kToEnd); }
+    // The same for the cards from first up to end; with kToEnd also those
+    // added while reading. A raised stop ends the reading early (false).
+    static constexpr qint64 kToEnd = std::numeric_limits<qint64>::max();
+    bool load(const QString &diaryPath, qint64 first, qint64 end,
+              const std::atomic_bool *stop = nullptr);
 
     // The first entry, in the order the search steps through them, that holds
     // key as a contiguous substring with the letters A to Z folded to lower case

@@ -38,6 +38,11 @@ public:
     // without creating it: for writers of the files beside the diary.
     enum class Mode { Read, Write, ReadExisting, WriteExisting };
 
+    // A window that shows a whole diary reads one of up to this many cards
+    // (about 22 MB, a few milliseconds) before it appears; of a longer one it
+    // shows what this many give and reads the rest after its first paint.
+    static constexpr qint64 kCardsBeforePaint = 10000;
+
     // Where a card stood when it was read: a later save or deletion finds it
     // there, or where other workstations' deletions moved it since.
     struct Place {

@@ -137,14 +137,16 @@ Series Builder::finish() {
     return s;
 }
 
-Series load(const QString &diaryPath) {
-    const auto read = [&diaryPath](Builder &b, qint64 first, qint64 end) {
+Series load(const QString &diaryPath, const std::atomic_bool *stop) {
+    const auto going = [stop] { return !stop || !stop->load(std::memory_order_relaxed); };
+    const auto read = [&](Builder &b, qint64 first, qint64 end) {
         return DiaryFile::forEachRecord(diaryPath, first, end,
-                                        [&b](qint64 k, const char *record) {
+                                        [&](qint64 k, const char *record) {
                                             b.add(k, record);
-                                            return true;
+                                            return going();
                                         })
-            .ok();
+                   .ok() &&
+               going();
     };
     const qint64 cards = QFileInfo(diaryPath).size() / Scheda::kSize;
     Builder halves[2];

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -64,8 +65,8 @@ private:
 };
 
 // Reads the diary once, in blocks. A missing file is created empty, as every
-// opener of the diary does.
-Series load(const QString &diaryPath);
+// opener of the diary does. A raised stop ends the reading early (not readOk).
+Series load(const QString &diaryPath, const std::atomic_bool *stop = nullptr);
 
 // The strict day form dd/MM/yyyy of a real calendar day; invalid otherwise.
 QDate parseDate(QByteArrayView text);
