@@ -301,7 +301,7 @@ void TfrmAndamento::readLater() {
     lblVuoto->setText(reading);
     lblVuoto->show();
     panGrafici->hide();
-    txtRiepilogo->setPlainText(reading);
+    txtRiepilogo->clear();
     showHint(reading);
     for (QWidget *w :
          std::initializer_list<QWidget *>{cboPeriodo, btnTabella, btnSalvaImmagine, btnStampa})
