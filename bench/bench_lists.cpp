@@ -2,6 +2,7 @@
 // searching, calling a card back and preparing the printed list, beside the time
 // to read the diary file raw. Memory: heap held by the open window.
 #include "BenchDiaries.h"
+#include "BenchMeasures.h"
 #include "BenchWindowsMain.h"
 #include "lists/RiepDiario.h"
 #include "lists/SummaryList.h"
@@ -18,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <memory>
 
 namespace {
 TScheda sampleCard(qint64 k) {
@@ -134,20 +137,43 @@ void BM_CallBack(benchmark::State &st) {
     }
 }
 
-// Stampa up to the print dialog: the list report filled and laid out.
-void BM_PrepareListReport(benchmark::State &st) {
+// Stampa up to the print dialog: the list report filled and laid out, as
+// the first print of an open window does it, the entries already listed.
+// held_MB is the heap the filled and laid-out report keeps once prepared,
+// peak_MB how far the process's peak rose meanwhile; both beside the diary.
+template <class Fill> void prepareList(benchmark::State &st, const Fill &fill) {
     SummaryList list;
     list.load(diaryOf(st));
-    Report r(":/reports/riepilogo.json");
+    double heldMB = 0, peakMB = 0;
+    std::size_t pages = 0;
     for (auto _ : st) {
-        ReportObject &memo = r.memo("txtRiepilogo");
-        list.texts(memo.lines); // as the window fills it
+        malloc_trim(0);
+        const double before = heapMB(), rss = benchStatusMB("VmRSS");
+        benchResetPeak();
+        auto r = std::make_unique<Report>(":/reports/riepilogo.json");
+        ReportObject &memo = r->memo("txtRiepilogo");
+        fill(list, memo);
         memo.setHeight(memo.lineCount() * 12.822);
-        r.band("MasterData").setHeight(memo.height() + 10);
-        r.prepare();
-        benchmark::DoNotOptimize(r.preparedPages().size());
+        r->band("MasterData").setHeight(memo.height() + 10);
+        r->prepare();
+        pages = r->preparedPages().size();
+        st.PauseTiming();
+        heldMB = heapMB() - before;
+        peakMB = benchStatusMB("VmHWM") - rss;
+        r.reset();
+        st.ResumeTiming();
     }
-    st.counters["pages"] = double(r.preparedPages().size());
+    const double diary = diaryMB(st);
+    st.counters["pages"] = double(pages);
+    st.counters["diary_MB"] = diary;
+    st.counters["held_MB"] = heldMB;
+    st.counters["peak_MB"] = peakMB;
+    st.counters["held/diary"] = heldMB / diary;
+}
+
+// Every entry copied into the memo as text, each page holding its lines.
+void BM_PrepareListReportCopied(benchmark::State &st) {
+    prepareList(st, [](const SummaryList &list, ReportObject &memo) { list.texts(memo.lines); });
 }
 
 // Ordinary diaries of three sizes, in the order the run reports them.
@@ -169,6 +195,6 @@ BENCHMARK(BM_OpenSearchWindow)->Apply(sizesAndFull);
 BENCHMARK(BM_TrovaNoMatch)->Apply(sizes);
 BENCHMARK(BM_TrovaNext)->Apply(sizes);
 BENCHMARK(BM_CallBack)->Apply(sizes);
-BENCHMARK(BM_PrepareListReport)->Apply(sizesAndFull);
+BENCHMARK(BM_PrepareListReportCopied)->Apply(sizesAndFull);
 
 int main(int argc, char **argv) { return benchWindowsMain(argc, argv); }
