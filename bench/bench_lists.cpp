@@ -171,7 +171,15 @@ template <class Fill> void prepareList(benchmark::State &st, const Fill &fill) {
     st.counters["held/diary"] = heldMB / diary;
 }
 
-// Every entry copied into the memo as text, each page holding its lines.
+// As the list windows print: the memo reads the list's own entries and each
+// page keeps where its lines start and are cut.
+void BM_PrepareListReport(benchmark::State &st) {
+    prepareList(st,
+                [](const SummaryList &list, ReportObject &memo) { memo.setLines(linesOf(list)); });
+}
+
+// The former way, beside it: every entry copied into the memo as text, each
+// page holding its lines cut.
 void BM_PrepareListReportCopied(benchmark::State &st) {
     prepareList(st, [](const SummaryList &list, ReportObject &memo) { list.texts(memo.lines); });
 }
@@ -195,6 +203,7 @@ BENCHMARK(BM_OpenSearchWindow)->Apply(sizesAndFull);
 BENCHMARK(BM_TrovaNoMatch)->Apply(sizes);
 BENCHMARK(BM_TrovaNext)->Apply(sizes);
 BENCHMARK(BM_CallBack)->Apply(sizes);
+BENCHMARK(BM_PrepareListReport)->Apply(sizesAndFull);
 BENCHMARK(BM_PrepareListReportCopied)->Apply(sizesAndFull);
 
 int main(int argc, char **argv) { return benchWindowsMain(argc, argv); }

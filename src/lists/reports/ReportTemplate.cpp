@@ -80,7 +80,17 @@ std::vector<ReportObject> objectsOf(const QJsonValue &v, const QJsonObject &styl
 } // namespace
 
 void ReportObject::setText(const QString &text) {
+    shared = {};
     lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+QString ReportObject::text() const {
+    if (!shared)
+        return lines.join(QLatin1Char('\n'));
+    QStringList all;
+    for (int k = 0; k < lineCount(); ++k)
+        all.append(line(k));
+    return all.join(QLatin1Char('\n'));
 }
 
 Report::Report(const QString &templateFile) {
