@@ -144,12 +144,17 @@ void BM_CallBack(benchmark::State &st) {
 template <class Fill> void prepareList(benchmark::State &st, const Fill &fill) {
     SummaryList list;
     list.load(diaryOf(st));
-    double heldMB = 0, peakMB = 0;
+    double heldMB = 0, peakMB = 0, before = 0, rss = 0;
     std::size_t pages = 0;
-    for (auto _ : st) {
+    // Outside the timing: what the heap and the process hold before.
+    const auto settle = [&] {
         malloc_trim(0);
-        const double before = heapMB(), rss = benchStatusMB("VmRSS");
+        before = heapMB();
+        rss = benchStatusMB("VmRSS");
         benchResetPeak();
+    };
+    settle();
+    for (auto _ : st) {
         auto r = std::make_unique<Report>(":/reports/riepilogo.json");
         ReportObject &memo = r->memo("txtRiepilogo");
         fill(list, memo);
@@ -161,6 +166,7 @@ template <class Fill> void prepareList(benchmark::State &st, const Fill &fill) {
         heldMB = heapMB() - before;
         peakMB = benchStatusMB("VmHWM") - rss;
         r.reset();
+        settle();
         st.ResumeTiming();
     }
     const double diary = diaryMB(st);
@@ -169,6 +175,7 @@ template <class Fill> void prepareList(benchmark::State &st, const Fill &fill) {
     st.counters["held_MB"] = heldMB;
     st.counters["peak_MB"] = peakMB;
     st.counters["held/diary"] = heldMB / diary;
+    st.counters["peak/diary"] = peakMB / diary;
 }
 
 // As the list windows print: the memo reads the list's own entries and each

@@ -82,7 +82,8 @@ struct ReportObject {
         lines.clear();
         shared = {};
     }
-    void addLine(const QString &line) { lines.append(line); }
+    // Shared lines become the memo's own first.
+    void addLine(const QString &line);
     void setLines(std::shared_ptr<const ReportLines> from) {
         lines.clear();
         shared = {std::move(from)};

@@ -93,6 +93,15 @@ QString ReportObject::text() const {
     return all.join(QLatin1Char('\n'));
 }
 
+void ReportObject::addLine(const QString &line) {
+    if (shared) {
+        for (int k = 0; k < shared.from->count(); ++k)
+            lines.append(shared.from->line(k));
+        shared = {};
+    }
+    lines.append(line);
+}
+
 Report::Report(const QString &templateFile) {
     QFile f(templateFile);
     if (!f.open(QIODevice::ReadOnly))
