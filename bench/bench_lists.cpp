@@ -1,5 +1,5 @@
 // The search window on diaries of 1,000, 10,000 and 100,000 cards: opening it,
-// searching, calling a card back and preparing the printed list, beside the time
+// searching, calling a card back, preparing and drawing the printed list, beside the time
 // to read the diary file raw. Memory: heap held by the open window.
 #include "BenchDiaries.h"
 #include "BenchMeasures.h"
@@ -191,6 +191,27 @@ void BM_PrepareListReportCopied(benchmark::State &st) {
     prepareList(st, [](const SummaryList &list, ReportObject &memo) { list.texts(memo.lines); });
 }
 
+// The pages drawn into a PDF file after the layout: lines read where they
+// are kept are decoded and cut as each page is drawn, the copied ones were
+// ready. Arg 2: 1 for the lines shared, 0 copied.
+void BM_PrintListPdf(benchmark::State &st) {
+    SummaryList list;
+    list.load(diaryOf(st));
+    Report r(":/reports/riepilogo.json");
+    ReportObject &memo = r.memo("txtRiepilogo");
+    if (st.range(2))
+        memo.setLines(linesOf(list));
+    else
+        list.texts(memo.lines);
+    memo.setHeight(memo.lineCount() * 12.822);
+    r.band("MasterData").setHeight(memo.height() + 10);
+    r.prepare();
+    QTemporaryDir dir;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(r.printToPdf(dir.filePath("lista.pdf")));
+    st.counters["pages"] = double(r.preparedPages().size());
+}
+
 // Ordinary diaries of three sizes, in the order the run reports them.
 void sizes(benchmark::internal::Benchmark *b) {
     for (const int cards : {1000, 10000, 100000})
@@ -212,5 +233,11 @@ BENCHMARK(BM_TrovaNext)->Apply(sizes);
 BENCHMARK(BM_CallBack)->Apply(sizes);
 BENCHMARK(BM_PrepareListReport)->Apply(sizesAndFull);
 BENCHMARK(BM_PrepareListReportCopied)->Apply(sizesAndFull);
+BENCHMARK(BM_PrintListPdf)
+    ->Args({10000, 0, 1})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 1, 1})
+    ->Args({10000, 1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return benchWindowsMain(argc, argv); }
