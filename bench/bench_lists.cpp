@@ -1,8 +1,9 @@
 // The search window on diaries of 1,000, 10,000 and 100,000 cards: opening it,
-// searching, calling a card back and preparing the printed list, beside the time
-// to read the diary file raw. Memory: heap held by the open window. Past
-// 10,000 cards the window shows its first rows and lists the rest after.
+// searching, calling a card back, preparing and drawing the printed list, beside
+// the time to read the diary file raw. Memory: heap held by the open window.
+// Past 10,000 cards the window shows its first rows and lists the rest after.
 #include "BenchDiaries.h"
+#include "BenchMeasures.h"
 #include "BenchWindowsMain.h"
 #include "lists/RiepDiario.h"
 #include "lists/SummaryList.h"
@@ -21,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <memory>
 
 namespace {
 TScheda sampleCard(qint64 k) {
@@ -144,19 +147,78 @@ void BM_CallBack(benchmark::State &st) {
     }
 }
 
-// Stampa up to the print dialog: the list report filled and laid out.
+// Stampa up to the print dialog: the list report filled and laid out, as
+// the first print of an open window does it, the entries already listed.
+// held_MB is the heap the filled and laid-out report keeps once prepared,
+// peak_MB how far the process's peak rose meanwhile; both beside the diary.
+template <class Fill> void prepareList(benchmark::State &st, const Fill &fill) {
+    SummaryList list;
+    list.load(diaryOf(st));
+    double heldMB = 0, peakMB = 0, before = 0, rss = 0;
+    std::size_t pages = 0;
+    // Outside the timing: what the heap and the process hold before.
+    const auto settle = [&] {
+        malloc_trim(0);
+        before = heapMB();
+        rss = benchStatusMB("VmRSS");
+        benchResetPeak();
+    };
+    settle();
+    for (auto _ : st) {
+        auto r = std::make_unique<Report>(":/reports/riepilogo.json");
+        ReportObject &memo = r->memo("txtRiepilogo");
+        fill(list, memo);
+        memo.setHeight(memo.lineCount() * 12.822);
+        r->band("MasterData").setHeight(memo.height() + 10);
+        r->prepare();
+        pages = r->preparedPages().size();
+        st.PauseTiming();
+        heldMB = heapMB() - before;
+        peakMB = benchStatusMB("VmHWM") - rss;
+        r.reset();
+        settle();
+        st.ResumeTiming();
+    }
+    const double diary = diaryMB(st);
+    st.counters["pages"] = double(pages);
+    st.counters["diary_MB"] = diary;
+    st.counters["held_MB"] = heldMB;
+    st.counters["peak_MB"] = peakMB;
+    st.counters["held/diary"] = heldMB / diary;
+    st.counters["peak/diary"] = peakMB / diary;
+}
+
+// As the list windows print: the memo reads the list's own entries and each
+// page keeps where its lines start and are cut.
 void BM_PrepareListReport(benchmark::State &st) {
+    prepareList(st,
+                [](const SummaryList &list, ReportObject &memo) { memo.setLines(linesOf(list)); });
+}
+
+// The former way, beside it: every entry copied into the memo as text, each
+// page holding its lines cut.
+void BM_PrepareListReportCopied(benchmark::State &st) {
+    prepareList(st, [](const SummaryList &list, ReportObject &memo) { list.texts(memo.lines); });
+}
+
+// The pages drawn into a PDF file after the layout: lines read where they
+// are kept are decoded and cut as each page is drawn, the copied ones were
+// ready. Arg 2: 1 for the lines shared, 0 copied.
+void BM_PrintListPdf(benchmark::State &st) {
     SummaryList list;
     list.load(diaryOf(st));
     Report r(":/reports/riepilogo.json");
-    for (auto _ : st) {
-        ReportObject &memo = r.memo("txtRiepilogo");
-        list.texts(memo.lines); // as the window fills it
-        memo.setHeight(memo.lineCount() * 12.822);
-        r.band("MasterData").setHeight(memo.height() + 10);
-        r.prepare();
-        benchmark::DoNotOptimize(r.preparedPages().size());
-    }
+    ReportObject &memo = r.memo("txtRiepilogo");
+    if (st.range(2))
+        memo.setLines(linesOf(list));
+    else
+        list.texts(memo.lines);
+    memo.setHeight(memo.lineCount() * 12.822);
+    r.band("MasterData").setHeight(memo.height() + 10);
+    r.prepare();
+    QTemporaryDir dir;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(r.printToPdf(dir.filePath("lista.pdf")));
     st.counters["pages"] = double(r.preparedPages().size());
 }
 
@@ -180,5 +242,12 @@ BENCHMARK(BM_TrovaNoMatch)->Apply(sizes);
 BENCHMARK(BM_TrovaNext)->Apply(sizes);
 BENCHMARK(BM_CallBack)->Apply(sizes);
 BENCHMARK(BM_PrepareListReport)->Apply(sizesAndFull);
+BENCHMARK(BM_PrepareListReportCopied)->Apply(sizesAndFull);
+BENCHMARK(BM_PrintListPdf)
+    ->Args({10000, 0, 1})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 1, 1})
+    ->Args({10000, 1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return benchWindowsMain(argc, argv); }

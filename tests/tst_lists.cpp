@@ -399,13 +399,23 @@ void TestLists::bothWindowsPrintTheSamePages() {
     QCOMPARE(pages.size(), size_t(4));
     QVERIFY(pages == print->frxReport().preparedPages());
     QCOMPARE(pages.front().find("txtTitolo")->text(), QString("Diario di Rossi"));
-    QStringList printed;
-    for (const PreparedPage &p : pages)
-        if (const ReportObject *lines = p.find("txtRiepilogo"))
-            printed += lines->lines;
+    const auto linesOn = [](const std::vector<PreparedPage> &laidOut) {
+        QStringList printed;
+        for (const PreparedPage &p : laidOut)
+            if (const ReportObject *lines = p.find("txtRiepilogo"))
+                for (int k = 0; k < lines->lineCount(); ++k)
+                    printed += lines->line(k);
+        return printed;
+    };
+    const QStringList printed = linesOn(pages);
     QCOMPARE(printed.size(), 200);
     QCOMPARE(printed.first(), Summary::entry(cards.first()));
     QCOMPARE(printed.last(), Summary::entry(cards.last()));
+    // The pages read the entries where the list kept them: closing the
+    // window lets the list go, not the pages' lines.
+    print->close();
+    QTRY_VERIFY(!print->isVisible());
+    QCOMPARE(linesOn(print->frxReport().preparedPages()), printed);
 }
 
 void TestLists::listPdf() {

@@ -18,15 +18,41 @@ const QString kList = QStringLiteral(":/reports/riepilogo.json");
 const QString kCard = QStringLiteral(":/reports/scheda.json");
 constexpr double kEps = 0.01;
 
-// Fills the list report as the list windows do.
-void fillList(Report &r, const QStringList &lines, const QString &title = "Diario di prova") {
+// Lines kept outside the report, as the list windows keep their entries.
+class KeptLines : public ReportLines {
+public:
+    explicit KeptLines(QStringList lines) : lines_(std::move(lines)) {}
+    int count() const override { return int(lines_.size()); }
+    QString line(int i) const override { return lines_.at(i); }
+
+private:
+    const QStringList lines_;
+};
+
+enum class Held { Shared, Copied };
+
+// Fills the list report as the list windows do: the memo reads the lines
+// where they are kept; or, as the small reports do, holds its own copy.
+void fillList(Report &r, const QStringList &lines, const QString &title = "Diario di prova",
+              Held held = Held::Shared) {
     r.memo("txtTitolo").setText(title);
     ReportObject &memo = r.memo("txtRiepilogo");
     memo.clearLines();
-    for (const QString &l : lines)
-        memo.addLine(l);
+    if (held == Held::Shared) {
+        memo.setLines(std::make_shared<KeptLines>(lines));
+    } else {
+        for (const QString &l : lines)
+            memo.addLine(l);
+    }
     memo.setHeight(memo.lineCount() * 12.822);
     r.band("MasterData").setHeight(memo.height() + 10);
+}
+
+QStringList printedLines(const ReportObject &o) {
+    QStringList out;
+    for (int k = 0; k < o.lineCount(); ++k)
+        out << o.line(k);
+    return out;
 }
 
 QStringList numbered(int n) {
@@ -53,6 +79,9 @@ private slots:
     void listPages_data();
     void listPages();
     void prepareDiscardsEarlierPages();
+    void sharedAndCopiedLinesPrintAlike();
+    void cancelledLayoutLeavesNoPages_data();
+    void cancelledLayoutLeavesNoPages();
     void linesAreCutAtTheRightEdgeAndPrintedLiterally();
     void cutKeepsTheLongestStartThatFits_data();
     void cutKeepsTheLongestStartThatFits();
@@ -98,13 +127,13 @@ void TestReport::listPages() {
         }
         bool linesHere = false;
         for (const ReportObject *part : named(page, "txtRiepilogo")) {
-            if (part->lines.isEmpty())
+            if (part->lineCount() == 0)
                 continue;
             // Lines start under the title on page 1, at the top margin after it.
             QVERIFY(qAbs(part->rect.top() - (p == 0 ? 18 : 10)) < kEps);
             QCOMPARE(part->rect.left(), 13.0);
             QVERIFY(part->rect.bottom() <= 200 + kEps);
-            printed += part->lines;
+            printed += printedLines(*part);
             lastLineBottom = part->rect.bottom();
             linesHere = true;
         }
@@ -133,6 +162,65 @@ void TestReport::prepareDiscardsEarlierPages() {
     QCOMPARE(r.preparedPages().size(), size_t(1));
 }
 
+// Pages laid out from lines kept elsewhere hold none of their own, yet give
+// the same pages, places and cut lines as a memo holding its copy; a page
+// boundary falls among lines cut at the right edge.
+void TestReport::sharedAndCopiedLinesPrintAlike() {
+    QStringList lines;
+    for (int i = 1; i <= 130; ++i)
+        lines << (i % 3 ? QStringLiteral("riga %1").arg(i)
+                        : QString::fromUtf8("[DATE] più caffè %1 ").arg(i).repeated(12));
+    Report shared(kList), copied(kList);
+    fillList(shared, lines, "Diario di prova", Held::Shared);
+    fillList(copied, lines, "Diario di prova", Held::Copied);
+    QVERIFY(shared.prepare());
+    QVERIFY(copied.prepare());
+    const auto &a = shared.preparedPages(), &b = copied.preparedPages();
+    QCOMPARE(a.size(), size_t(3));
+    QCOMPARE(a.size(), b.size());
+    for (size_t p = 0; p < a.size(); ++p) {
+        QCOMPARE(a[p].items.size(), b[p].items.size());
+        for (size_t i = 0; i < a[p].items.size(); ++i) {
+            const ReportObject &x = a[p].items[i], &y = b[p].items[i];
+            QCOMPARE(x.name, y.name);
+            QCOMPARE(x.rect, y.rect);
+            QCOMPARE(printedLines(x), printedLines(y));
+            if (x.name == "txtRiepilogo")
+                QVERIFY(x.lines.isEmpty() && x.shared);
+        }
+    }
+    const QString opening = printedLines(*a[1].find("txtRiepilogo")).first();
+    QVERIFY2(opening.startsWith("[DATE]") && opening.size() < 200, qPrintable(opening));
+    // Pages compare by what they print, whoever keeps the lines.
+    Report again(kList);
+    fillList(again, lines);
+    QVERIFY(again.prepare());
+    QVERIFY(again.preparedPages() == a);
+}
+
+void TestReport::cancelledLayoutLeavesNoPages_data() {
+    QTest::addColumn<int>("stopAt");
+    QTest::newRow("at once") << 1;
+    QTest::newRow("while cutting the lines") << 2;
+    QTest::newRow("while laying out the pages") << 40;
+}
+
+// Annulla during the layout drops the pages laid out before as well; a later
+// layout is whole again.
+void TestReport::cancelledLayoutLeavesNoPages() {
+    QFETCH(int, stopAt);
+    Report r(kList);
+    fillList(r, numbered(40000));
+    QVERIFY(r.prepare());
+    const std::vector<PreparedPage> whole = r.preparedPages();
+    int calls = 0;
+    QVERIFY(!r.prepare([&](int, int) { return ++calls < stopAt; }));
+    QCOMPARE(calls, stopAt);
+    QVERIFY(r.preparedPages().empty());
+    QVERIFY(r.prepare());
+    QVERIFY(r.preparedPages() == whole);
+}
+
 void TestReport::linesAreCutAtTheRightEdgeAndPrintedLiterally() {
     Report r(kList);
     const QString longLine = "[DATE] [txtTitolo] " + QString(300, 'x');
@@ -140,7 +228,7 @@ void TestReport::linesAreCutAtTheRightEdgeAndPrintedLiterally() {
     r.prepare();
     const PreparedPage &page = r.preparedPages().front();
     QCOMPARE(page.find("txtTitolo")->text(), QString("[DATE]"));
-    const QStringList lines = page.find("txtRiepilogo")->lines;
+    const QStringList lines = printedLines(*page.find("txtRiepilogo"));
     QCOMPARE(lines.size(), 2);
     // 273 mm of an 8 pt monospaced face hold about 161 characters.
     QVERIFY2(lines[0].size() >= 155 && lines[0].size() <= 165, qPrintable(lines[0]));
@@ -185,7 +273,7 @@ void TestReport::cutKeepsTheLongestStartThatFits() {
     qsizetype n = line.size();
     while (n > 0 && fm.horizontalAdvance(line.first(n)) > room)
         --n;
-    QCOMPARE(memo->lines.value(0), line.first(n));
+    QCOMPARE(printedLines(*memo).value(0), line.first(n));
 }
 
 void TestReport::findObjectOfTheWrongKindThrows() {

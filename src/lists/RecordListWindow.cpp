@@ -147,7 +147,7 @@ void RecordListWindow::btnStampaClick() {
         PrintProgress progress(this);
         frxReport_.memo("txtTitolo").setText(Formats::trim(workspace_->diaryName()));
         ReportObject &lines = frxReport_.memo("txtRiepilogo");
-        allEntries().texts(lines.lines);
+        lines.setLines(linesOf(allEntries())); // shared with the list, not copied
         lines.setHeight(lines.lineCount() * kLineUnits);
         frxReport_.band("MasterData").setHeight(lines.height() + kBandExtraUnits);
         if (!frxReport_.prepare(progress.layout()))

@@ -2,6 +2,7 @@
 #include "lists/reports/Report.h"
 
 #include "lists/InHalves.h"
+#include "lists/SummaryList.h"
 #include "storage/Formats.h"
 
 #include <QFontInfo>
@@ -36,11 +37,17 @@ public:
     }
 
     QString cut(const QString &line, const ReportFont &font, double widthMm) {
+        const qsizetype n = cutLength(line, font, widthMm);
+        return n >= line.size() ? line : line.first(n);
+    }
+
+    // How many characters of line the cut keeps.
+    qsizetype cutLength(const QString &line, const ReportFont &font, double widthMm) {
         Face &face = faceOf(font);
         const double room = widthMm / 25.4 * kMeasureDpi + 0.5;
         // Cheap test first: no character is wider than the widest.
         if (line.size() * face.maxWidth <= room)
-            return line;
+            return line.size();
         if (face.pitch > 0) {
             // While every character advances by the same measured amount, a
             // start's width is arithmetic. Characters past the first that does
@@ -52,9 +59,9 @@ public:
                 --n;
             const qsizetype seen = qMin(line.size(), n + 1);
             if (allOnePitch(face, QStringView(line).first(seen)))
-                return n >= line.size() ? line : line.first(n);
+                return qMin(n, line.size());
         }
-        return shapedCut(line, *face.fm, room);
+        return shapedLength(line, *face.fm, room);
     }
 
 private:
@@ -70,10 +77,10 @@ private:
         int latin = 0; // 1: every plainLatin1 character one pitch, -1 not, 0 unknown
     };
 
-    static QString shapedCut(const QString &line, const QFontMetricsF &fm, double room) {
+    static qsizetype shapedLength(const QString &line, const QFontMetricsF &fm, double room) {
         const double full = fm.horizontalAdvance(line);
         if (full <= room)
-            return line;
+            return line.size();
         const auto fits = [&](qsizetype n) { return fm.horizontalAdvance(line.first(n)) <= room; };
         // Guess from the line's own mean width, then narrow down.
         qsizetype lo = 0, hi = line.size(); // lo fits, hi does not
@@ -89,7 +96,7 @@ private:
             const qsizetype mid = (lo + hi) / 2;
             (fits(mid) ? lo : hi) = mid;
         }
-        return line.first(lo);
+        return lo;
     }
 
     // Plain printable characters of the face's own pitch: a control character,
@@ -172,6 +179,45 @@ private:
 
     QImage ref_;
     std::vector<std::unique_ptr<Face>> faces_;
+};
+
+// Where each shared line of a memo is cut, in characters.
+using CutLengths = std::vector<qint32>;
+
+// A laid-out part of a memo with shared lines: count lines of them from
+// first, each cut where the layout measured it when read.
+class CutLines : public ReportLines {
+public:
+    CutLines(std::shared_ptr<const ReportLines> all, std::shared_ptr<const CutLengths> cuts,
+             int first, int count, QString today)
+        : all_(std::move(all)), cuts_(std::move(cuts)), today_(std::move(today)), first_(first),
+          count_(count) {}
+
+    int count() const override { return count_; }
+    QString line(int k) const override {
+        QString text = all_->line(first_ + k);
+        if (!today_.isEmpty())
+            text.replace(QLatin1String("[DATE]"), today_);
+        text.truncate((*cuts_)[std::size_t(first_ + k)]);
+        return text;
+    }
+
+private:
+    std::shared_ptr<const ReportLines> all_;
+    std::shared_ptr<const CutLengths> cuts_;
+    QString today_; // empty: no [DATE] put in
+    int first_, count_;
+};
+
+// The summary entries as they are kept: a copy of the list shares its text.
+class SummaryLines : public ReportLines {
+public:
+    explicit SummaryLines(const SummaryList &entries) : entries_(entries) {}
+    int count() const override { return entries_.size(); }
+    QString line(int i) const override { return entries_.text(i); }
+
+private:
+    const SummaryList entries_;
 };
 
 int visibleLines(const ReportObject &memo) {
@@ -281,13 +327,28 @@ private:
         const int end = qBound(first, static_cast<int>(std::floor((to - top + kEps) / lh)), n);
         if (end <= first)
             return;
-        // A memo of a band laid out whole is cut as it is placed.
-        const auto cut = cut_.find(&memo);
         ReportObject part = memo;
-        part.lines = (cut != cut_.end() ? cut->second : memo.lines).mid(first, end - first);
         part.rect.setTop(top + first * lh);
         part.rect.setHeight((end - first) * lh);
         const QPointF at = part.rect.topLeft() + origin;
+        // Shared lines stay where they are kept; the part refers to them.
+        if (const auto lengths = cutAt_.find(&memo); lengths != cutAt_.end()) {
+            part.shared = {std::make_shared<CutLines>(memo.shared.from, lengths->second, first,
+                                                      end - first,
+                                                      memo.expressions ? today_ : QString())};
+            place(std::move(part), at, false);
+            return;
+        }
+        // A memo of a band laid out whole is cut as it is placed.
+        const auto cut = cut_.find(&memo);
+        if (cut != cut_.end()) {
+            part.lines = cut->second.mid(first, end - first);
+        } else {
+            part.lines.clear();
+            for (int k = first; k < end; ++k)
+                part.lines.append(memo.line(k));
+        }
+        part.shared = {};
         place(std::move(part), at, cut == cut_.end());
     }
 
@@ -295,6 +356,8 @@ private:
     // are laid out: in two halves at once, each with its own measures, a
     // slice at a time so that the progress can be told and Annulla heard.
     bool cutAll(const ReportObject &memo) {
+        if (memo.shared)
+            return measureAll(memo);
         const qsizetype n = visibleLines(memo);
         QStringList &out = cut_[&memo];
         out.resize(n);
@@ -321,6 +384,31 @@ private:
         return true;
     }
 
+    // The same for shared lines, keeping only where each is cut.
+    bool measureAll(const ReportObject &memo) {
+        const qsizetype n = visibleLines(memo);
+        auto lengths = std::make_shared<CutLengths>(std::size_t(n));
+        qint32 *const d = lengths->data();
+        const ReportLines &lines = *memo.shared.from;
+        constexpr qsizetype kSlice = 16384;
+        for (qsizetype slice = 0; slice < n; slice += kSlice) {
+            if (progress_ && !progress_(0, kSteps))
+                return false;
+            const qsizetype len = qMin(kSlice, n - slice);
+            inHalves(len, [&](qsizetype from, qsizetype to) {
+                TextCutter &cutter = from == 0 && to < len ? halfCutter_ : cutter_;
+                for (qsizetype i = slice + from; i < slice + to; ++i) {
+                    QString line = lines.line(int(i));
+                    if (memo.expressions)
+                        line.replace(QLatin1String("[DATE]"), today_);
+                    d[i] = qint32(cutter.cutLength(line, memo.font, memo.rect.width()));
+                }
+            });
+        }
+        cutAt_[&memo] = std::move(lengths);
+        return true;
+    }
+
     static constexpr qsizetype kAhead = 4;
     static void prefetch(const QString &line) {
         const auto *p = reinterpret_cast<const char *>(line.constData());
@@ -331,6 +419,13 @@ private:
     void place(ReportObject o, QPointF at, bool cut = true) {
         o.rect.moveTopLeft(at);
         if (o.kind == ReportObject::Kind::Memo && cut) {
+            if (o.shared) { // a memo not split: small, held as its own lines
+                QStringList own;
+                for (int k = 0; k < o.lineCount(); ++k)
+                    own.append(o.line(k));
+                o.lines = std::move(own);
+                o.shared = {};
+            }
             for (QString &line : o.lines) {
                 if (o.expressions)
                     line.replace(QLatin1String("[DATE]"), today_);
@@ -350,6 +445,7 @@ private:
     TextCutter cutter_;
     TextCutter halfCutter_; // for the half cut on the second thread
     std::map<const ReportObject *, QStringList> cut_;
+    std::map<const ReportObject *, std::shared_ptr<const CutLengths>> cutAt_;
 };
 } // namespace
 
@@ -359,6 +455,21 @@ QFont toQFont(const ReportFont &font) {
     f.setBold(font.bold);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
+}
+
+bool SharedLines::operator==(const SharedLines &other) const {
+    if (from == other.from)
+        return true;
+    if (!from || !other.from || from->count() != other.from->count())
+        return false;
+    for (int k = 0; k < from->count(); ++k)
+        if (from->line(k) != other.from->line(k))
+            return false;
+    return true;
+}
+
+std::shared_ptr<const ReportLines> linesOf(const SummaryList &entries) {
+    return std::make_shared<SummaryLines>(entries);
 }
 
 const ReportObject *PreparedPage::find(const QString &name) const {

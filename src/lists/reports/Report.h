@@ -8,9 +8,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPrinter;
+class SummaryList;
 
 // Told how far a long job is (done of total); returning false cancels it.
 using ReportProgress = std::function<bool(int done, int total)>;
@@ -29,6 +31,28 @@ struct ReportFont {
     bool operator==(const ReportFont &) const = default;
 };
 
+// Lines a memo reads where they are kept instead of holding a copy: a long
+// list is then held once. Read from two threads at once while laid out.
+class ReportLines {
+public:
+    virtual ~ReportLines() = default;
+    virtual int count() const = 0;
+    virtual QString line(int i) const = 0;
+};
+
+// Lines shared by a memo and the pages laid out from it; equal when they
+// hold the same lines, whoever keeps them.
+struct SharedLines {
+    std::shared_ptr<const ReportLines> from;
+
+    explicit operator bool() const { return bool(from); }
+    bool operator==(const SharedLines &other) const;
+};
+
+// The summary entries as a memo's lines. The list's text is shared, not
+// copied, and stays whole for the report whatever the list does after.
+std::shared_ptr<const ReportLines> linesOf(const SummaryList &entries);
+
 struct ReportObject {
     enum class Kind { Memo, Shape, Line, Picture };
 
@@ -40,8 +64,10 @@ struct ReportObject {
     double frameWidth = kMmPerUnit;
 
     // Memo. Text is printed literally, one line per entry of lines, and cut at
-    // the right edge; only a memo with expressions has [DATE] put in.
+    // the right edge; only a memo with expressions has [DATE] put in. Lines
+    // shared from elsewhere take the place of lines.
     QStringList lines;
+    SharedLines shared;
     ReportFont font;
     QColor color = Qt::black;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
@@ -51,10 +77,19 @@ struct ReportObject {
     QString picture; // resource of an SVG, drawn centred in rect
 
     void setText(const QString &text);
-    QString text() const { return lines.join(QLatin1Char('\n')); }
-    void clearLines() { lines.clear(); }
-    void addLine(const QString &line) { lines.append(line); }
-    int lineCount() const { return static_cast<int>(lines.size()); }
+    QString text() const;
+    void clearLines() {
+        lines.clear();
+        shared = {};
+    }
+    // Shared lines become the memo's own first.
+    void addLine(const QString &line);
+    void setLines(std::shared_ptr<const ReportLines> from) {
+        lines.clear();
+        shared = {std::move(from)};
+    }
+    int lineCount() const { return shared ? shared.from->count() : int(lines.size()); }
+    QString line(int k) const { return shared ? shared.from->line(k) : lines.at(k); }
     double height() const { return rect.height() / kMmPerUnit; }
     void setHeight(double units) { rect.setHeight(units * kMmPerUnit); }
 
@@ -90,7 +125,8 @@ struct ReportPage {
 };
 
 // One page ready to print: every object placed on the paper, memo lines cut
-// to their memo's width and [DATE] put in.
+// to their memo's width and [DATE] put in. The part of a memo with shared
+// lines keeps only where its lines start and where each is cut.
 struct PreparedPage {
     QSizeF size;
     bool landscape = false;

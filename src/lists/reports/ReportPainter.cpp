@@ -22,7 +22,7 @@ void drawFrame(QPainter &p, const ReportObject &o, const QRectF &r, double scale
 
 void drawMemo(QPainter &p, const ReportObject &o, const QRectF &r, double scale) {
     drawFrame(p, o, r, scale);
-    if (o.lines.isEmpty())
+    if (o.lineCount() == 0)
         return;
     p.save();
     // Memos do not wrap: what runs past the right edge is not printed.
@@ -33,7 +33,7 @@ void drawMemo(QPainter &p, const ReportObject &o, const QRectF &r, double scale)
     if (o.lineHeight > 0) {
         const double lh = o.lineHeight * scale;
         for (int k = 0; k < o.lineCount(); ++k)
-            p.drawText(QRectF(r.left(), r.top() + k * lh, r.width(), lh), flags, o.lines[k]);
+            p.drawText(QRectF(r.left(), r.top() + k * lh, r.width(), lh), flags, o.line(k));
     } else {
         p.drawText(r, static_cast<int>(o.align), o.text());
     }

@@ -80,7 +80,26 @@ std::vector<ReportObject> objectsOf(const QJsonValue &v, const QJsonObject &styl
 } // namespace
 
 void ReportObject::setText(const QString &text) {
+    shared = {};
     lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+QString ReportObject::text() const {
+    if (!shared)
+        return lines.join(QLatin1Char('\n'));
+    QStringList all;
+    for (int k = 0; k < lineCount(); ++k)
+        all.append(line(k));
+    return all.join(QLatin1Char('\n'));
+}
+
+void ReportObject::addLine(const QString &line) {
+    if (shared) {
+        for (int k = 0; k < shared.from->count(); ++k)
+            lines.append(shared.from->line(k));
+        shared = {};
+    }
+    lines.append(line);
 }
 
 Report::Report(const QString &templateFile) {
