@@ -1,5 +1,6 @@
 // The export of a large diary: reading it into the grid, opening the window on
-// it and writing the spreadsheet, beside the time to read the same file raw.
+// it and writing the spreadsheet, beside the time to read the same file raw
+// and the write beside a synced copy of a file of its size.
 // peak_MB is the process's peak resident memory during the benchmark, which the
 // diary's size on disk (diary_MB) plus 100 MB must not exceed.
 #include "BenchDiaries.h"
