@@ -1,5 +1,6 @@
 // The export of a large diary: reading it into the grid, opening the window on
-// it and writing the spreadsheet, beside the time to read the same file raw.
+// it and writing the spreadsheet, beside the time to read the same file raw
+// and the write beside a synced copy of a file of its size.
 // peak_MB is the process's peak resident memory during the benchmark, which the
 // diary's size on disk (diary_MB) plus 100 MB must not exceed.
 #include "BenchDiaries.h"
@@ -9,9 +10,11 @@
 #include "export/ExportGrid.h"
 #include "export/Spreadsheet.h"
 #include "storage/DiaryFile.h"
+#include "storage/SafeIo.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -112,6 +115,64 @@ void BM_Export(benchmark::State &st) {
     report(st);
     st.counters["xls_MB"] = QFileInfo(out).size() / 1048576.0;
 }
+// The export beside its limits, each iteration timing the three in turn so a
+// change of the machine's load touches all of them alike. The time is the
+// export's; copy_ms is a synced copy of a file of its size to a new name (the
+// folder synced too, as a new name needs), the previous copy removed outside
+// the time; copy_over_ms the same bytes written over the previous copy, as cp
+// does, which frees that copy's blocks in the truncation. x_copy and
+// x_copy_over: the export's time over each.
+void BM_ExportBesideCopy(benchmark::State &st) {
+    const QString path = diary();
+    const QDir dir = QFileInfo(path).dir();
+    const QString out = dir.filePath("Diario_Alimentare.xls"), src = dir.filePath("sorgente.xls"),
+                  fresh = dir.filePath("copia_nuova.xls"), over = dir.filePath("copia_sopra.xls");
+    ExportGrid grid;
+    grid.load(path);
+    Spreadsheet::write(src, grid);
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    const auto copy = [&](const QString &to) {
+        QFile in(src), dst(to);
+        in.open(QIODevice::ReadOnly);
+        dst.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        for (qint64 n; (n = in.read(block.data(), block.size())) > 0;)
+            dst.write(block.constData(), n);
+        ::fsync(dst.handle());
+    };
+    const auto ms = [](const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; };
+    // Each name holds a file of the export's size before the first round, as
+    // after an earlier export.
+    copy(fresh);
+    copy(over);
+    copy(out);
+    double copyMs = 0, overMs = 0, exportMs = 0;
+    for (auto _ : st) {
+        QFile::remove(fresh);
+        QElapsedTimer t;
+        t.start();
+        copy(fresh);
+        SafeIo::syncFolder(fresh);
+        copyMs += ms(t);
+        t.start();
+        copy(over);
+        overMs += ms(t);
+        t.start();
+        const bool ok = Spreadsheet::write(out, grid);
+        const double e = ms(t);
+        exportMs += e;
+        if (!ok)
+            st.SkipWithError("export failed");
+        st.SetIterationTime(e / 1e3);
+    }
+    const double n = double(st.iterations());
+    st.counters["copy_ms"] = copyMs / n;
+    st.counters["copy_over_ms"] = overMs / n;
+    st.counters["x_copy"] = exportMs / copyMs;
+    st.counters["x_copy_over"] = exportMs / overMs;
+    st.counters["xls_MB"] = QFileInfo(out).size() / 1048576.0;
+    for (const QString &f : {src, fresh, over})
+        QFile::remove(f);
+}
 } // namespace
 
 BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -119,6 +180,7 @@ BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CopyExportSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportBesideCopy)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 int main(int argc, char **argv) {
     // The diary is made once, outside every measurement.

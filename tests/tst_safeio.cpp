@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -57,6 +58,7 @@ private slots:
     void hostileFiles();
     void readsAreCapped();
     void replaceKeepsOldFileOnFailure();
+    void replaceOverLargeFile();
     void strayTempsRemoved();
     void writersFailAtEveryByte();
     void killedExportLeavesWholeFile();
@@ -234,6 +236,31 @@ void TestSafeIo::replaceKeepsOldFileOnFailure() {
     QCOMPARE(st.st_mode & 0777, 0640u); // the old file's access rights carry over
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"Diario_Alimentare.xls"});
+}
+
+// A large old file is freed after the rename, in the background: the new
+// content is in place at once, the old stays whole until then, and no second
+// name of it is left behind.
+void TestSafeIo::replaceOverLargeFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Diario_Alimentare.xls");
+    Fixtures::writeFile(path, "previous export");
+    QVERIFY(QFile::resize(path, 64 << 20)); // sparse: large to the writer, cheap to make
+    const auto only = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+    SafeIo::setWriteLimit(2);
+    QCOMPARE(SafeIo::replace(path, [](QIODevice &d) { return d.write("new") == 3; }),
+             SafeIo::Problem::Io);
+    SafeIo::setWriteLimit(-1);
+    QCOMPARE(only(), QStringList{"Diario_Alimentare.xls"});
+    QCOMPARE(QFileInfo(path).size(), 64 << 20);
+
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(SafeIo::replace(path, [](QIODevice &d) { return d.write("new") == 3; }),
+             SafeIo::Problem::None);
+    QCOMPARE(Fixtures::readAll(path), QByteArray("new"));
+    QCOMPARE(old.read(15), QByteArray("previous export"));
+    QTRY_COMPARE(only(), QStringList{"Diario_Alimentare.xls"});
 }
 
 void TestSafeIo::strayTempsRemoved() {

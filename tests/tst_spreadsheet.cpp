@@ -2,6 +2,7 @@
 #include "export/Spreadsheet.h"
 #include "storage/Scheda.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -148,6 +149,7 @@ private slots:
     void gridShowsCards();
     void missingDiaryCreatedEmpty();
     void markupTypedInCellsStaysText();
+    void specialBytesAtEveryPlace();
     void editsReachFileOnly();
     void rowsAcrossReadBlocks();
     void writeFailure();
@@ -237,6 +239,45 @@ void TestSpreadsheet::markupTypedInCellsStaysText() {
     QVERIFY(bytes.contains(">pasta &lt; 100 g &amp; verdure &lt;b&gt;</td>"));
     QVERIFY(bytes.contains(">&lt;/td&gt;&lt;td x:fmla=\"=1+1\"&gt;</td>"));
     QCOMPARE(bytes.count("<td"), 22 + 22);
+}
+
+// Cells are scanned several bytes at a time: a markup or control byte must be
+// caught at any place in a word, next to another one and in the short end of a
+// cell, and letters above 127 must pass as they are.
+void TestSpreadsheet::specialBytesAtEveryPlace() {
+    const auto expect = [](const QByteArray &text) {
+        QByteArray out;
+        for (const char c : text)
+            out += c == '<'                                           ? QByteArray("&lt;")
+                   : c == '>'                                         ? QByteArray("&gt;")
+                   : c == '&'                                         ? QByteArray("&amp;")
+                   : (static_cast<unsigned char>(c) < 32 || c == 127) ? QByteArray(" ")
+                                                                      : QByteArray(1, c);
+        return out;
+    };
+    Spreadsheet::Sheet sheet{"Prova", {{"Testo", 180}}, {}};
+    QList<QByteArray> texts;
+    const QByteArray filler = "abc\xE8\xF9xyz0123456789 "; // letters above 127 among others
+    for (const char special : {'<', '>', '&', '\t', '\n', '\x1f', '\x7f'})
+        for (int n = 1; n <= 40; ++n)
+            for (int at = 0; at < n; ++at) {
+                QByteArray t = filler.repeated(3).left(n);
+                t[at] = special;
+                if (at + 1 < n && at % 3 == 0)
+                    t[at + 1] = '&'; // two in a row
+                texts.append(t);
+            }
+    texts.append(QByteArray(37, '<'));
+    for (const QByteArray &t : texts)
+        sheet.rows.append({QString::fromLatin1(t)});
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    QVERIFY(Spreadsheet::write(buf, sheet));
+    const QByteArray cellOpen = "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">";
+    QByteArray rows;
+    for (const QByteArray &t : texts)
+        rows += "<tr>" + cellOpen + expect(t) + "</td></tr>";
+    QVERIFY(buf.data().endsWith(rows + kTail));
 }
 
 void TestSpreadsheet::editsReachFileOnly() {

@@ -8,6 +8,11 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 // Some pieces are one literal written over several lines on purpose.
@@ -54,16 +59,6 @@ constexpr QByteArrayView kCellOpen = "<td style=\"text-align: left;\" sdnum=\"10
 constexpr QByteArrayView kCellClose = "</td>";
 constexpr qsizetype kFlushAt = 1 << 20;
 
-// Appends bytes by copying them into the buffer's reserved room; a plain
-// append goes through the general insert and costs more than the copy.
-inline void put(QByteArray &out, QByteArrayView bytes) {
-    if (bytes.isEmpty()) // an empty cell's view may have no data pointer at all
-        return;
-    const qsizetype at = out.size();
-    out.resize(at + bytes.size());
-    std::memcpy(out.data() + at, bytes.data(), std::size_t(bytes.size()));
-}
-
 // The three markup bytes, and the control bytes: the file is one line, so a
 // stored line feed or other control character is written as a blank.
 constexpr std::array<bool, 256> makeSpecial() {
@@ -76,6 +71,27 @@ constexpr std::array<bool, 256> makeSpecial() {
 }
 constexpr auto kSpecial = makeSpecial();
 
+// Writes a special byte's replacement at p; the end of what was written.
+inline char *putEntity(char *p, char c) {
+    const QByteArrayView entity = c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : " ";
+    std::memcpy(p, entity.data(), std::size_t(entity.size()));
+    return p + entity.size();
+}
+
+// Bytes a word copy may write past what it keeps.
+constexpr qsizetype kOverrun = 16;
+
+#ifdef __SSE2__
+// One bit per special byte of the 16 at s.
+inline unsigned specialMask(__m128i v) {
+    const __m128i markup = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8(127))));
+    // Unsigned c < 32 is min(c, 31) == c.
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v);
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(markup, control)));
+}
+#else
 // Whether any byte of the word is b: the classic zero-byte test on word ^ b.
 constexpr bool hasByte(quint64 word, unsigned char b) {
     const quint64 x = word ^ (0x0101010101010101ULL * b);
@@ -86,56 +102,94 @@ constexpr bool hasByte(quint64 word, unsigned char b) {
 constexpr bool hasControl(quint64 word) {
     return ((word - 0x2020202020202020ULL) & ~word & 0x8080808080808080ULL) != 0;
 }
-
-// Where the first special byte is, or n: eight bytes a step.
-qsizetype firstSpecial(const char *s, qsizetype n) {
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 w;
-        std::memcpy(&w, s + i, 8);
-        if (hasByte(w, '<') || hasByte(w, '>') || hasByte(w, '&') || hasByte(w, 127) ||
-            hasControl(w))
-            break;
-    }
-    while (i < n && !kSpecial[static_cast<unsigned char>(s[i])])
-        ++i;
-    return i;
-}
+#endif
 
 // Cell text is markup for the spreadsheet program: a typed "<" or "&" must
 // reach the sheet as that character instead of starting a tag or an entity,
-// and a note can then never add cells, formulas or links of its own. Most
-// cells hold none of the three: they are found by one scan and copied whole.
-void appendText(QByteArray &out, QByteArrayView text) {
+// and a note can then never add cells, formulas or links of its own. The text
+// is copied a word at a time while the same word is checked, so the common
+// cell without any of them costs one pass; p needs room for five bytes a
+// byte plus kOverrun.
+char *putText(char *p, QByteArrayView text) {
     const char *s = text.data();
-    const qsizetype n = text.size();
-    const qsizetype i = firstSpecial(s, n);
-    if (i == n) {
-        put(out, text);
-        return;
-    }
-    const qsizetype at = out.size();
-    out.resize(at + i + (n - i) * 5); // "&amp;" is the longest replacement
-    char *const begin = out.data() + at;
-    char *p = begin;
-    qsizetype from = 0;
-    for (qsizetype k = i; k < n; ++k) {
-        const char c = s[k];
-        if (!kSpecial[static_cast<unsigned char>(c)])
+    const char *const end = s + text.size();
+#ifdef __SSE2__
+    while (end - s >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
+        const unsigned mask = specialMask(v);
+        if (mask == 0) {
+            s += 16;
+            p += 16;
             continue;
-        std::memcpy(p, s + from, std::size_t(k - from));
-        p += k - from;
-        const QByteArrayView entity = c == '<'   ? "&lt;"
-                                      : c == '>' ? "&gt;"
-                                      : c == '&' ? "&amp;"
-                                                 : " ";
-        std::memcpy(p, entity.data(), std::size_t(entity.size()));
-        p += entity.size();
-        from = k + 1;
+        }
+        const int k = __builtin_ctz(mask);
+        p = putEntity(p + k, s[k]);
+        s += k + 1;
     }
-    std::memcpy(p, s + from, std::size_t(n - from));
-    p += n - from;
-    out.resize(at + (p - begin));
+#else
+    while (end - s >= 8) {
+        quint64 w;
+        std::memcpy(&w, s, 8);
+        std::memcpy(p, s, 8);
+        if (hasByte(w, '<') || hasByte(w, '>') || hasByte(w, '&') || hasByte(w, 127) ||
+            hasControl(w))
+            break; // the byte loop below finds it
+        s += 8;
+        p += 8;
+    }
+#endif
+    for (; s < end; ++s) {
+        if (kSpecial[static_cast<unsigned char>(*s)])
+            p = putEntity(p, *s);
+        else
+            *p++ = *s;
+    }
+    return p;
+}
+
+// The rows go into one buffer written through a pointer, room made once a
+// cell, and reach the device a megabyte a system call: no second copy.
+class Sink {
+public:
+    Sink(QIODevice &out, QByteArray start) : out_(out), buf_(std::move(start)) {
+        used_ = buf_.size();
+        buf_.resize(qMax(used_, kFlushAt) + qsizetype(64) * 1024);
+    }
+    // Where n bytes can go; false when the device took fewer bytes.
+    bool room(qsizetype n, char *&at) {
+        if (used_ + n > buf_.size()) {
+            if (!flush())
+                return false;
+            if (n > buf_.size())
+                buf_.resize(n);
+        }
+        at = buf_.data() + used_;
+        return true;
+    }
+    void advance(const char *to) { used_ = to - buf_.constData(); }
+    bool full() const { return used_ >= kFlushAt; }
+    bool flush() {
+        const bool ok = out_.write(buf_.constData(), used_) == used_;
+        used_ = 0;
+        return ok;
+    }
+
+private:
+    QIODevice &out_;
+    QByteArray buf_;
+    qsizetype used_ = 0;
+};
+
+inline char *copy(char *p, QByteArrayView bytes) {
+    std::memcpy(p, bytes.data(), std::size_t(bytes.size()));
+    return p + bytes.size();
+}
+
+void appendText(QByteArray &out, QByteArrayView text) {
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 5 + kOverrun);
+    out.resize(putText(out.data() + at, text) - out.constData());
 }
 
 QByteArray headerPart(const QString &sheetName, const QList<Spreadsheet::Sheet::Column> &columns) {
@@ -160,31 +214,38 @@ QByteArray headerPart(const QString &sheetName, const QList<Spreadsheet::Sheet::
 // The rows and the end, after the header: cell(r, c, scratch) gives a cell's
 // stored bytes.
 template <typename Cell>
-bool writeRows(QIODevice &out, QByteArray buf, int rows, int cols, const Cell &cell,
+bool writeRows(QIODevice &out, QByteArray header, int rows, int cols, const Cell &cell,
                const Spreadsheet::Progress &progress) {
-    buf.reserve(kFlushAt + qsizetype(64) * 1024);
-    // Our own large buffer: one system call per megabyte, no second copy.
-    auto flush = [&] {
-        const bool ok = out.write(buf) == buf.size();
-        buf.resize(0);
-        return ok;
-    };
+    constexpr QByteArrayView rowOpen = "<tr>", rowClose = "</tr>";
+    constexpr qsizetype kMarkup = kCellOpen.size() + kCellClose.size() + kOverrun;
+    Sink sink(out, std::move(header));
     QByteArray scratch;
+    char *p = nullptr;
     for (int r = 0; r < rows; ++r) {
         if (progress && r % 64 == 0 && !progress(r, rows))
             return false;
-        put(buf, "<tr>");
-        for (int c = 0; c < cols; ++c) {
-            put(buf, kCellOpen);
-            appendText(buf, cell(r, c, scratch));
-            put(buf, kCellClose);
-        }
-        put(buf, "</tr>");
-        if (buf.size() >= kFlushAt && !flush())
+        if (sink.full() && !sink.flush())
             return false;
+        if (!sink.room(rowOpen.size(), p))
+            return false;
+        sink.advance(copy(p, rowOpen));
+        for (int c = 0; c < cols; ++c) {
+            const QByteArrayView text = cell(r, c, scratch);
+            if (!sink.room(text.size() * 5 + kMarkup, p))
+                return false;
+            p = copy(p, kCellOpen);
+            p = putText(p, text);
+            sink.advance(copy(p, kCellClose));
+        }
+        if (!sink.room(rowClose.size(), p))
+            return false;
+        sink.advance(copy(p, rowClose));
     }
-    buf.append("</table></body></html>");
-    return flush();
+    constexpr QByteArrayView end = "</table></body></html>";
+    if (!sink.room(end.size(), p))
+        return false;
+    sink.advance(copy(p, end));
+    return sink.flush();
 }
 
 const QString kDiarySheet = QStringLiteral("Diario Alimentare");

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <csignal>
@@ -66,21 +67,51 @@ SafeIo::Problem problemOf(int err) {
     }
 }
 
+// Writes straight to a descriptor and has the kernel start putting each
+// finished stretch on the disk while the next one is being made, so the sync
+// at the end waits for the last stretch only instead of the whole file.
+class WriteBehind : public QIODevice {
+public:
+    explicit WriteBehind(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override {
+        for (qint64 left = len; left > 0;) {
+            const ssize_t n = ::write(fd_, data, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return -1;
+            data += n;
+            left -= n;
+        }
+        written_ += len;
+#ifdef __linux__
+        // Only a start: sync_file_range(2) without its waits neither blocks
+        // for the disk nor makes anything durable; the fsync still does that.
+        constexpr qint64 kStretch = 8 << 20;
+        if (written_ - started_ >= kStretch) {
+            ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+            started_ = written_;
+        }
+#endif
+        return len;
+    }
+
+private:
+    int fd_;
+    qint64 written_ = 0, started_ = 0;
+};
+
 // Writes to the descriptor through a QIODevice, so writers stay testable.
 bool writeThrough(int fd, const std::function<bool(QIODevice &)> &write) {
-    QFile out;
-    if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-        return false;
-    bool ok;
+    WriteBehind out(fd);
     if (writeLimit() >= 0) {
         LimitedDevice limited(out, writeLimit());
-        ok = write(limited);
-    } else {
-        ok = write(out);
+        return write(limited);
     }
-    ok = ok && out.error() == QFileDevice::NoError;
-    out.close();
-    return ok;
+    return write(out);
 }
 
 const QString kTempMark = QStringLiteral(".nutrevo-tmp-");
@@ -305,11 +336,28 @@ SafeIo::Problem SafeIo::replace(const QString &path, const std::function<bool(QI
     }
     if (const Problem p = writeTemp(fd, tmpl, old, exists, newFileMode, write); p != Problem::None)
         return p;
+    // A rename over a large file frees its blocks before it returns, a wait of
+    // tenths of a second for a few hundred MB. A second name keeps the old file
+    // alive through the rename, and dropping that name in the background frees
+    // it off the user's wait. The name is a temporary one: left by a crash, the
+    // start-up cleanup removes it. Where no hard link can be made, the rename
+    // pays as before.
+    constexpr qint64 kFreeLaterFrom = 4 << 20;
+    QByteArray aside;
+    if (exists && old.st_size >= kFreeLaterFrom) {
+        aside = tmpl + "-old";
+        if (::link(target.constData(), aside.constData()) != 0)
+            aside.clear();
+    }
     if (::rename(tmpl.constData(), target.constData()) != 0) {
         ::unlink(tmpl.constData());
+        if (!aside.isEmpty())
+            ::unlink(aside.constData());
         return Problem::Io;
     }
     syncFolder(path);
+    if (!aside.isEmpty())
+        QThreadPool::globalInstance()->start([aside] { ::unlink(aside.constData()); });
     return Problem::None;
 }
 

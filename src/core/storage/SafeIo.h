@@ -95,6 +95,9 @@ Staged stage(const QString &path, const std::function<bool(QIODevice &)> &write,
 // folder that takes no new file but holds a writable file still gets the
 // content written into that file (not atomic, but the user can save). A file
 // that did not exist gets newFileMode (by default what the umask allows).
+// A large old file is freed in the background after the rename, so its size
+// does not lengthen the wait; the bytes written reach the disk while later
+// ones are still being made.
 Problem replace(const QString &path, const std::function<bool(QIODevice &)> &write,
                 bool inPlace = false, int newFileMode = -1);
 
