@@ -240,9 +240,13 @@ void TestManual::everyPageNumbered() {
 
 void TestManual::continuedTableRepeatsHeader() {
     const QString header = QStringLiteral("Messaggio Quando compare, che cosa fare");
-    int first = -1, last = -1;
+    int chapter = -1, first = -1, last = -1;
     for (int i = 0; i < pages_.size(); ++i) {
-        if (pages_[i].contains(QStringLiteral("19. Messaggi di errore La tabella")) && first < 0)
+        if (pages_[i].contains(QStringLiteral("19. Messaggi di errore La tabella")) && chapter < 0)
+            chapter = i;
+        // The table's first row: the chapter's opening lines may end the page before.
+        if (chapter >= 0 && first < 0 &&
+            pages_[i].contains(QStringLiteral("Attenzione: password errata.")))
             first = i;
         if (pages_[i].contains(QStringLiteral("Errore imprevisto.")))
             last = i;

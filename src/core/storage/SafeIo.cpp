@@ -73,6 +73,8 @@ SafeIo::Problem problemOf(int err) {
 class WriteBehind : public QIODevice {
 public:
     explicit WriteBehind(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    // A failed write, even one whose writer did not look at what write returned.
+    bool failed() const { return failed_; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -81,8 +83,10 @@ protected:
             const ssize_t n = ::write(fd_, data, size_t(left));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
+            if (n <= 0) {
+                failed_ = true;
                 return -1;
+            }
             data += n;
             left -= n;
         }
@@ -102,6 +106,7 @@ protected:
 private:
     int fd_;
     qint64 written_ = 0, started_ = 0;
+    bool failed_ = false;
 };
 
 // Writes to the descriptor through a QIODevice, so writers stay testable.
@@ -109,9 +114,9 @@ bool writeThrough(int fd, const std::function<bool(QIODevice &)> &write) {
     WriteBehind out(fd);
     if (writeLimit() >= 0) {
         LimitedDevice limited(out, writeLimit());
-        return write(limited);
+        return write(limited) && !out.failed();
     }
-    return write(out);
+    return write(out) && !out.failed();
 }
 
 const QString kTempMark = QStringLiteral(".nutrevo-tmp-");

@@ -198,7 +198,7 @@ public:
         QString text = all_->line(first_ + k);
         if (!today_.isEmpty())
             text.replace(QLatin1String("[DATE]"), today_);
-        text.truncate((*cuts_)[std::size_t(first_ + k)]);
+        text.truncate((*cuts_)[std::size_t(first_) + std::size_t(k)]);
         return text;
     }
 
