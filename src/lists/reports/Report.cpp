@@ -352,16 +352,10 @@ private:
         place(std::move(part), at, cut == cut_.end());
     }
 
-    // The visible lines of a split memo, [DATE] put in and cut, before they
-    // are laid out: in two halves at once, each with its own measures, a
-    // slice at a time so that the progress can be told and Annulla heard.
-    bool cutAll(const ReportObject &memo) {
-        if (memo.shared)
-            return measureAll(memo);
-        const qsizetype n = visibleLines(memo);
-        QStringList &out = cut_[&memo];
-        out.resize(n);
-        QString *const d = out.data();
+    // Runs each(cutter, i, end) over the lines [0, n) in two halves at once,
+    // each half with its own measures and ending at end, a slice at a time so
+    // that the progress can be told and Annulla heard.
+    template <class Each> bool inSlices(qsizetype n, const Each &each) {
         constexpr qsizetype kSlice = 16384;
         for (qsizetype slice = 0; slice < n; slice += kSlice) {
             if (progress_ && !progress_(0, kSteps))
@@ -369,19 +363,32 @@ private:
             const qsizetype len = qMin(kSlice, n - slice);
             inHalves(len, [&](qsizetype from, qsizetype to) {
                 TextCutter &cutter = from == 0 && to < len ? halfCutter_ : cutter_;
-                for (qsizetype i = slice + from; i < slice + to; ++i) {
-                    // Each line is a block of its own, long out of the cache:
-                    // its start is asked for a few lines ahead.
-                    if (i + kAhead < slice + to)
-                        prefetch(memo.lines[i + kAhead]);
-                    QString line = memo.lines[i];
-                    if (memo.expressions)
-                        line.replace(QLatin1String("[DATE]"), today_);
-                    d[i] = cutter.cut(line, memo.font, memo.rect.width());
-                }
+                for (qsizetype i = slice + from; i < slice + to; ++i)
+                    each(cutter, i, slice + to);
             });
         }
         return true;
+    }
+
+    // The visible lines of a split memo, [DATE] put in and cut, before they
+    // are laid out.
+    bool cutAll(const ReportObject &memo) {
+        if (memo.shared)
+            return measureAll(memo);
+        const qsizetype n = visibleLines(memo);
+        QStringList &out = cut_[&memo];
+        out.resize(n);
+        QString *const d = out.data();
+        return inSlices(n, [&](TextCutter &cutter, qsizetype i, qsizetype end) {
+            // Each line is a block of its own, long out of the cache: its
+            // start is asked for a few lines ahead.
+            if (i + kAhead < end)
+                prefetch(memo.lines[i + kAhead]);
+            QString line = memo.lines[i];
+            if (memo.expressions)
+                line.replace(QLatin1String("[DATE]"), today_);
+            d[i] = cutter.cut(line, memo.font, memo.rect.width());
+        });
     }
 
     // The same for shared lines, keeping only where each is cut.
@@ -390,23 +397,15 @@ private:
         auto lengths = std::make_shared<CutLengths>(std::size_t(n));
         qint32 *const d = lengths->data();
         const ReportLines &lines = *memo.shared.from;
-        constexpr qsizetype kSlice = 16384;
-        for (qsizetype slice = 0; slice < n; slice += kSlice) {
-            if (progress_ && !progress_(0, kSteps))
-                return false;
-            const qsizetype len = qMin(kSlice, n - slice);
-            inHalves(len, [&](qsizetype from, qsizetype to) {
-                TextCutter &cutter = from == 0 && to < len ? halfCutter_ : cutter_;
-                for (qsizetype i = slice + from; i < slice + to; ++i) {
-                    QString line = lines.line(int(i));
-                    if (memo.expressions)
-                        line.replace(QLatin1String("[DATE]"), today_);
-                    d[i] = qint32(cutter.cutLength(line, memo.font, memo.rect.width()));
-                }
-            });
-        }
-        cutAt_[&memo] = std::move(lengths);
-        return true;
+        const bool measured = inSlices(n, [&](TextCutter &cutter, qsizetype i, qsizetype) {
+            QString line = lines.line(int(i));
+            if (memo.expressions)
+                line.replace(QLatin1String("[DATE]"), today_);
+            d[i] = qint32(cutter.cutLength(line, memo.font, memo.rect.width()));
+        });
+        if (measured)
+            cutAt_[&memo] = std::move(lengths);
+        return measured;
     }
 
     static constexpr qsizetype kAhead = 4;
