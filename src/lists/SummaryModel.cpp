@@ -2,7 +2,6 @@
 
 #include "storage/DiaryFile.h"
 
-#include <QFileInfo>
 #include <QSize>
 
 #include <system_error>
@@ -38,14 +37,12 @@ void SummaryModel::load(const QString &diaryPath) {
     beginResetModel();
     list_.clear();
     constexpr qint64 kFirst = DiaryFile::kCardsBeforePaint;
-    const bool whole = QFileInfo(diaryPath).size() / Scheda::kSize <= kFirst;
+    const bool whole = DiaryFile::readBeforePaint(diaryPath);
     // A read failure ends the listing; what was read stays listed.
     list_.load(diaryPath, 0, whole ? SummaryList::kToEnd : kFirst);
     endResetModel();
-    if (whole) {
-        emit loaded();
+    if (whole)
         return;
-    }
     // The reader starts from a copy of the first part, so that taking its
     // list in moves it rather than copying millions of entries.
     rest_ = list_;
@@ -79,7 +76,6 @@ void SummaryModel::adoptRest() {
         endInsertRows();
     }
     rest_.clear();
-    emit loaded();
 }
 
 void SummaryModel::waitLoaded() { takeRest(reading_); }

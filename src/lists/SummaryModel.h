@@ -37,9 +37,6 @@ public:
     void clear();
     void setItemHeight(int h) { itemHeight_ = h; }
 
-signals:
-    void loaded();
-
 private:
     void takeRest(int reading);
     void adoptRest();

@@ -23,7 +23,6 @@
 #include <QCursor>
 #include <QDateTimeAxis>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegendMarker>
@@ -280,7 +279,7 @@ TfrmAndamento::TfrmAndamento(TrendSource source, QWidget *parent, const QDate &t
     // here it only leaves the plan out.
     plan_ = PlanStore::load(source_.diaryPath).history;
     centreOnScreen(this);
-    if (QFileInfo(source_.diaryPath).size() / Scheda::kSize > DiaryFile::kCardsBeforePaint) {
+    if (!DiaryFile::readBeforePaint(source_.diaryPath)) {
         readLater();
         return;
     }

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QThread>
 
@@ -344,6 +345,10 @@ Status DiaryFile::forEachRecord(const QString &path, qint64 first, qint64 end,
     if (Status opened = f.open(path, Mode::Read); !opened)
         return opened;
     return f.forEach(first, end, fn);
+}
+
+bool DiaryFile::readBeforePaint(const QString &path) {
+    return QFileInfo(path).size() / Scheda::kSize <= kCardsBeforePaint;
 }
 
 qint64 DiaryFile::readRecords(qint64 first, qint64 count, char *out) const {

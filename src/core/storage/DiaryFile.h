@@ -42,6 +42,8 @@ public:
     // (about 22 MB, a few milliseconds) before it appears; of a longer one it
     // shows what this many give and reads the rest after its first paint.
     static constexpr qint64 kCardsBeforePaint = 10000;
+    // Whether the diary at path is that short.
+    static bool readBeforePaint(const QString &path);
 
     // Where a card stood when it was read: a later save or deletion finds it
     // there, or where other workstations' deletions moved it since.
